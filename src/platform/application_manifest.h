@@ -1,0 +1,10 @@
+#pragma once
+
+class QByteArray;
+
+// The application manifest that the executable carries, or nothing.
+QByteArray ReadApplicationManifest();
+
+// Whether a manifest asks for version 6 of the common controls, that is for
+// controls drawn in the themed style.
+bool RequestsCommonControls6(const QByteArray& manifest);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "control.h"
+
+class QPushButton;
+
+// A push button; Tab reaches it in TabOrder, and Space clicks it.
+class TButton : public TControl {
+public:
+    static constexpr const char* ClassName = "TButton";
+
+    explicit TButton(TComponent* Owner);
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    int TabOrder() const { return tabOrder_; }
+    TNotifyEvent OnClick;
+
+    void ReadProperty(const PropertyValue& value) override;
+    void Click();
+
+private:
+    QPushButton& View() const;
+
+    int tabOrder_ = 0;
+};

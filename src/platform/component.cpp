@@ -1,0 +1,28 @@
+#include "component.h"
+
+#include <algorithm>
+
+#include "property_value.h"
+
+TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
+    if (owner_) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+    DestroyComponents();
+    if (owner_) std::erase(owner_->components_, this);
+}
+
+void TComponent::DestroyComponents() {
+    // Each one takes itself off the list as it goes.
+    while (!components_.empty()) delete components_.back();
+}
+
+void TComponent::ReadProperty(const PropertyValue& value) { value.RejectName(); }
+
+void TNonVisualComponent::ReadProperty(const PropertyValue& value) {
+    if (value.Name() == "Left" || value.Name() == "Top")
+        value.Integer();  // checked, then dropped
+    else
+        TComponent::ReadProperty(value);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "colors.h"
+#include "component.h"
+#include "font.h"
+
+class FormWidget;
+class QWidget;
+class TControl;
+
+enum class TFormBorderStyle { bsSizeable, bsSingle };
+
+struct TBorderIcons {
+    bool biSystemMenu = true;
+    bool biMinimize = true;
+    bool biMaximize = true;
+};
+
+// A top-level window. Its components come from its form description, read
+// by ReadForm (form_loader.h); OnCreate runs once all of them are built.
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    TColor Color() const { return color_; }
+    const TFont& Font() const { return font_; }
+    int TextHeight() const { return textHeight_; }
+    TNotifyEvent OnCreate;
+
+    void Show();
+    void Close();
+    bool Visible() const;
+
+    void ReadProperty(const PropertyValue& value) override;
+    void Loaded() override;
+    // Sizes and places the form and its controls by m / d; its own font stays.
+    void ChangeScale(int m, int d);
+    // The text height of this form's font on this screen, in pixels.
+    int MeasuredTextHeight() const;
+    void DoCreate();
+
+    QWidget* Handle() const;
+    // Makes `control` a child window of this form.
+    void InsertControl(TControl* control);
+
+private:
+    void UpdateWindowFlags();
+    void UpdateSize();
+    void UpdateColors();
+    void ArrangeTabOrder();
+
+    std::unique_ptr<FormWidget> widget_;
+    int left_ = 0;
+    int top_ = 0;
+    int clientWidth_ = 320;
+    int clientHeight_ = 240;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TBorderIcons borderIcons_;
+    TColor color_ = TColor::clBtnFace;
+    TFont font_;
+    int textHeight_ = 0;
+};

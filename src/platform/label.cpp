@@ -1,0 +1,55 @@
+#include "label.h"
+
+#include <QFontMetrics>
+
+#include "dispatch.h"
+#include "label_widget.h"
+#include "property_value.h"
+
+TLabel::TLabel(TComponent* Owner) : TControl(Owner, std::make_unique<LabelWidget>()) {
+    View().clicked = [this] { Click(); };
+    FontChanged();
+    ColorChanged();
+}
+
+LabelWidget& TLabel::View() const { return static_cast<LabelWidget&>(*Widget()); }
+
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    View().SetText(QString::fromStdString(caption_));
+    AdjustSize();
+}
+
+void TLabel::Click() { Dispatch(OnClick, this); }
+
+void TLabel::ReadProperty(const PropertyValue& value) {
+    if (value.Name() == "Caption") SetCaption(value.String());
+    else if (value.Name() == "OnClick") OnClick = value.Handler();
+    else TControl::ReadProperty(value);
+}
+
+// The form description stores the size that fit on the designer's screen;
+// the text decides the size here.
+void TLabel::Loaded() {
+    TControl::Loaded();
+    AdjustSize();
+}
+
+void TLabel::ChangeScale(int m, int d) {
+    TControl::ChangeScale(m, d);
+    AdjustSize();
+}
+
+void TLabel::FontChanged() {
+    TControl::FontChanged();
+    ColorChanged();
+    AdjustSize();
+}
+
+void TLabel::ColorChanged() { View().SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color)); }
+
+void TLabel::AdjustSize() {
+    const QFontMetrics metrics(Widget()->font());
+    SetBounds(Left(), Top(), metrics.horizontalAdvance(View().Text()), metrics.height());
+}

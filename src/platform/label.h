@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "control.h"
+
+class LabelWidget;
+
+// A line of text that sizes itself to its text, keeping its left edge, and
+// paints its own background. It takes no keyboard focus.
+class TLabel : public TControl {
+public:
+    static constexpr const char* ClassName = "TLabel";
+
+    explicit TLabel(TComponent* Owner);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    TNotifyEvent OnClick;
+
+    void ReadProperty(const PropertyValue& value) override;
+    void Loaded() override;
+    void ChangeScale(int m, int d) override;
+    void Click();
+
+protected:
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    void AdjustSize();
+    LabelWidget& View() const;
+
+    std::string caption_;
+};

@@ -1,0 +1,54 @@
+#include "timer_source.h"
+
+#include <QSocketNotifier>
+#include <cstdint>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "exceptions.h"
+
+namespace {
+
+TickSchedule::TimePoint Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return TickSchedule::TimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
+}  // namespace
+
+TimerSource::TimerSource(std::chrono::milliseconds interval, std::function<void()> tick)
+    : schedule_(Now(), interval), tick_(std::move(tick)) {
+    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ < 0) throw EOutOfResources("Not enough timers available");
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &TimerSource::Wake);
+    Arm();
+}
+
+TimerSource::~TimerSource() {
+    notifier_.reset();
+    close(fd_);
+}
+
+void TimerSource::Arm() {
+    const auto deadline = schedule_.Deadline().time_since_epoch();
+    itimerspec spec{};
+    spec.it_value.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(deadline).count();
+    spec.it_value.tv_nsec = (deadline % std::chrono::seconds(1)).count();
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void TimerSource::Wake() {
+    std::uint64_t expirations = 0;
+    if (read(fd_, &expirations, sizeof expirations) != sizeof expirations) return;
+    const bool due = schedule_.Wake(Now());
+    Arm();
+    // The handler may disable the timer and so free this source: run a copy,
+    // and touch nothing after it.
+    if (due) {
+        const auto tick = tick_;
+        tick();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "button.h"
+#include "form.h"
+#include "label.h"
+#include "published.h"
+#include "timer.h"
+#include "window_operations.h"
+#include "xp_manifest.h"
+
+class TForm1 : public TForm, private drawing::WindowOperations {
+public:  // published: Unit1.dfm binds these by name
+    TTimer* Timer1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* Button2 = nullptr;
+    TButton* Button1 = nullptr;
+    TXPManifest* XPManifest1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    void FormCreate(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Label3Click(TObject* Sender);
+
+public:
+    using TForm::TForm;
+    static const TPublished& Published();
+
+private:
+    void SetLabelCaption(drawing::DrawLabel label, const std::string& text) override;
+    void SetTimerEnabled(bool enabled) override;
+    std::string IntToStr(std::int32_t value) const override;
+};
+
+extern TForm1* Form1;
