@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QStyle>
-#include <QStyleFactory>
 #include <cerrno>
 #include <cstdlib>
 
@@ -13,6 +12,7 @@
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
+#include "platform_style.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void TApplication::Initialize() {
     }
     title_ = QFileInfo(QString::fromLocal8Bit(program_invocation_name)).completeBaseName().toStdString();
     styleName_ = RequestsCommonControls6(ReadApplicationManifest()) ? "Fusion" : "Windows";
-    QApplication::setStyle(QStyleFactory::create(QString::fromStdString(styleName_)));
+    QApplication::setStyle(new PlatformStyle(QString::fromStdString(styleName_)));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
 }

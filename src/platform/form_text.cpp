@@ -102,12 +102,13 @@ private:
     // 'It''s' #169 'x', and pieces joined by + across lines, make one string.
     void ReadString(Token& token) {
         token.kind = TokenKind::String;
+        const std::size_t begin = pos_;
         for (;;) {
             if (pos_ < text_.size() && text_[pos_] == '\'') {
                 ++pos_;
                 for (;;) {
                     if (pos_ >= text_.size() || text_[pos_] == '\n')
-                        Fail(token.line, "unterminated string", text_.substr(pos_ > 0 ? pos_ - 1 : 0, 1));
+                        Fail(token.line, "unterminated string", text_.substr(begin, pos_ - begin));
                     if (text_[pos_] == '\'') {
                         if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
                             token.value += '\'';

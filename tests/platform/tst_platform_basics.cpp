@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include <limits>
+#include <stdexcept>
+
+#include "application.h"
+#include "application_manifest.h"
+#include "control.h"
+#include "dispatch.h"
+#include "exceptions.h"
+#include "form.h"
+#include "label.h"
+#include "label_widget.h"
+#include "modal_box.h"
+#include "sysutils.h"
+
+class PlatformBasicsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void intToStr_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << "0";
+        QTest::newRow("one digit") << 6 << "6";
+        QTest::newRow("no leading zeros or blanks") << 1000 << "1000";
+        QTest::newRow("negative") << -42 << "-42";
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << "2147483647";
+        QTest::newRow("smallest") << std::numeric_limits<int>::min() << "-2147483648";
+    }
+    void intToStr() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(IntToStr(value)), text);
+    }
+
+    void mulDivRoundsHalfAwayFromZero_data() {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("c");
+        QTest::addColumn<int>("result");
+        QTest::newRow("exact") << 170 << 26 << 13 << 340;
+        QTest::newRow("half up") << 5 << 1 << 2 << 3;
+        QTest::newRow("below half") << 56 << 14 << 13 << 60;
+        QTest::newRow("negative half") << -5 << 1 << 2 << -3;
+        QTest::newRow("negative font height") << -11 << 14 << 13 << -12;
+    }
+    void mulDivRoundsHalfAwayFromZero() {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, c);
+        QFETCH(int, result);
+        QCOMPARE(MulDiv(a, b, c), result);
+    }
+
+    void manifestRequest_data() {
+        const QByteArray good = R"(<?xml version="1.0"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <assemblyIdentity type="win32" name="App" version="1.0.0.0" processorArchitecture="*"/>
+  <dependency><dependentAssembly>
+    <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0"
+      publicKeyToken="6595b64144ccf1df" language="*" processorArchitecture="*"/>
+  </dependentAssembly></dependency>
+</assembly>)";
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<bool>("themed");
+        QTest::newRow("common controls 6") << good << true;
+        QTest::newRow("no manifest") << QByteArray() << false;
+        QTest::newRow("common controls 5")
+            << QByteArray(good).replace(R"(version="6.0.0.0")", R"(version="5.82.0.0")") << false;
+        QTest::newRow("another public key")
+            << QByteArray(good).replace("6595b64144ccf1df", "0000000000000000") << false;
+        QTest::newRow("the app's own identity only")
+            << QByteArray(good).replace("<dependency>", "<!--").replace("</dependency>", "-->") << false;
+        QTest::newRow("truncated") << good.left(good.size() - 20) << false;
+    }
+    void manifestRequest() {
+        QFETCH(QByteArray, manifest);
+        QFETCH(bool, themed);
+        QCOMPARE(RequestsCommonControls6(manifest), themed);
+    }
+
+    void errorInAHandlerShowsTheStandardErrorBox() {
+        ModalBoxCloser closer;
+        bool after = false;
+        Dispatch([](TObject*) { throw std::runtime_error("Coś poszło nie tak"); }, nullptr);
+        Dispatch([&](TObject*) { after = true; }, nullptr);
+        QVERIFY(closer.seen().shown);
+        QCOMPARE(closer.seen().title, "tst_platform_basics");
+        QCOMPARE(closer.seen().text, "Coś poszło nie tak");
+        QCOMPARE(closer.seen().icon, QMessageBox::Critical);
+        QCOMPARE(closer.seen().buttons, 1);
+        QVERIFY(after);
+    }
+
+    void messageBoxShowsOneOkButton() {
+        ModalBoxCloser closer;
+        QCOMPARE(Application->MessageBox("Tekst \u00A9", "Tytuł", MB_ICONINFORMATION), IDOK);
+        QCOMPARE(closer.seen().title, "Tytuł");
+        QCOMPARE(closer.seen().text, "Tekst \u00A9");
+        QCOMPARE(closer.seen().icon, QMessageBox::Information);
+        QCOMPARE(closer.seen().buttons, 1);
+        QVERIFY(closer.seen().modal);
+        QVERIFY_THROWS_EXCEPTION(Exception, Application->MessageBox("?", "?", MB_ICONINFORMATION | 0x4));
+    }
+
+    void labelFitsItsTextAndKeepsItsLeftEdge() {
+        TForm form(nullptr);
+        auto* label = new TLabel(&form);
+        form.InsertControl(label);
+        label->SetBounds(40, 8, 1, 1);
+        label->SetCaption("Wylosowano:");
+        const int wide = label->Width();
+        label->SetCaption(" Losowanie...");
+        QVERIFY(label->Width() < wide);
+        QCOMPARE(label->Left(), 40);
+        QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance(" Losowanie..."));
+        QCOMPARE(label->Height(), label->Widget()->fontMetrics().height());
+        QCOMPARE(label->Widget()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void polishLettersHaveGlyphs() {
+        TForm form(nullptr);
+        auto* label = new TLabel(&form);
+        form.InsertControl(label);
+        const QString polish = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
+        label->SetCaption(polish.toStdString());
+        const QFontMetrics metrics(label->Widget()->font());
+        for (const QChar letter : polish) QVERIFY2(metrics.inFont(letter), qPrintable(QString(letter)));
+        QCOMPARE(static_cast<LabelWidget*>(label->Widget())->Text(), polish);
+    }
+};
+
+QTEST_MAIN(PlatformBasicsTest)
+#include "tst_platform_basics.moc"

@@ -1,0 +1,172 @@
+#include <QtTest>
+
+#include <QPushButton>
+
+#include "Unit1.h"
+#include "application.h"
+#include "draw_counter.h"
+#include "fd_exhaustion.h"
+#include "label_widget.h"
+#include "modal_box.h"
+
+namespace {
+
+QString Text(TLabel* label) { return QString::fromStdString(label->Caption()); }
+
+QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
+
+QColor Background(TLabel* label) {
+    return label->Widget()->grab().toImage().pixelColor(label->Width() - 1, label->Height() - 1);
+}
+
+void RunEventLoop(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    void clickStart() { QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton, {}, Middle(Form1->Button2)); }
+    void clickStop() { QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1)); }
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void init() {
+        drawing::Counter = 3;  // as if a run had gone before: FormCreate must reset it
+        Application->CreateForm<TForm1>(Form1);
+        QVERIFY(Form1);
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+    }
+    void cleanup() {
+        delete Form1;
+        Form1 = nullptr;
+    }
+
+    void startsReady() {
+        QCOMPARE(Form1->Caption(), "Turlikon");
+        QCOMPARE(Text(Form1->Label2), "Turlikon");
+        QCOMPARE(Text(Form1->Label1), "0");
+        QCOMPARE(drawing::Counter, 0);
+        QVERIFY(!Form1->Timer1->Enabled());
+        QCOMPARE(Form1->Timer1->Interval(), 1u);
+        QCOMPARE(Form1->Button2->Caption(), "Start");
+        QCOMPARE(Form1->Button1->Caption(), "Stop");
+        QCOMPARE(Text(Form1->Label3), "[About]");
+        QVERIFY(Form1->XPManifest1);
+        QCOMPARE(Application->StyleName(), "Fusion");  // this executable carries the manifest
+    }
+
+    void placesAndLooksAsDesigned() {
+        QWidget* window = Form1->Handle();
+        QCOMPARE(Form1->Left(), 233);
+        QCOMPARE(Form1->Top(), 236);
+        QCOMPARE(window->size(), QSize(170, 284));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+
+        struct Place { TControl* control; QPoint topLeft; };
+        for (const Place& p : {Place{Form1->Label1, {56, 32}}, Place{Form1->Label2, {40, 8}},
+                               Place{Form1->Label3, {120, 264}}, Place{Form1->Button2, {8, 152}},
+                               Place{Form1->Button1, {8, 208}}})
+            QCOMPARE(p.control->Widget()->pos(), p.topLeft);
+        QCOMPARE(Form1->Button2->Widget()->size(), QSize(153, 49));
+        QCOMPARE(Form1->Label1->Widget()->size(), QSize(53, 107));  // "0" in Arial's metric twin
+
+        QCOMPARE(Form1->Label1->Widget()->font().pixelSize(), 96);
+        QCOMPARE(Form1->Label2->Widget()->font().pixelSize(), 16);
+        QCOMPARE(Form1->Label3->Widget()->font().pixelSize(), 11);
+        QCOMPARE(Form1->Label1->Font().Charset, EASTEUROPE_CHARSET);
+        QCOMPARE(Form1->Button2->Widget()->font().pixelSize(), 11);  // the window's
+        QCOMPARE(Background(Form1->Label2), QApplication::palette().color(QPalette::Light));
+        QCOMPARE(Background(Form1->Label1), QApplication::palette().color(QPalette::Button));
+        QVERIFY(Background(Form1->Label2) != Background(Form1->Label1));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    }
+
+    void tabMovesBetweenStartAndStopOnly() {
+        QWidget* window = Form1->Handle();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form1->Button1->Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // clicks Start
+        QCOMPARE(Text(Form1->Label2), " Losowanie...");
+        QVERIFY(Form1->Timer1->Enabled());
+    }
+
+    void startDrawsAndStopKeepsTheResult() {
+        clickStart();
+        QCOMPARE(Text(Form1->Label2), " Losowanie...");
+        QVERIFY(Form1->Timer1->Enabled());
+        QCOMPARE(Form1->Label2->Left(), 40);
+        const int drawingWidth = Form1->Label2->Width();
+        QSet<QString> shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown.insert(Text(Form1->Label1)), shown.size() == 6), 5000);
+        RunEventLoop(30);
+        clickStop();
+        QCOMPARE(Text(Form1->Label2), "Wylosowano:");
+        QVERIFY(!Form1->Timer1->Enabled());
+        QCOMPARE(Form1->Label2->Left(), 40);
+        QVERIFY(Form1->Label2->Width() != drawingWidth);  // the heading follows its text
+        const QString result = Text(Form1->Label1);
+        QVERIFY(QStringList({"1", "2", "3", "4", "5", "6"}).contains(result));
+        QCOMPARE(drawing::Counter, result.toInt() % 6);
+        RunEventLoop(30);
+        QCOMPARE(Text(Form1->Label1), result);
+    }
+
+    void aboutBoxLeavesTheWindowAsItWas() {
+        clickStop();
+        const QString number = Text(Form1->Label1);
+        ModalBoxCloser closer;
+        QTest::mouseClick(Form1->Label3->Widget(), Qt::LeftButton, {}, Middle(Form1->Label3));
+        QVERIFY(closer.seen().shown);
+        QCOMPARE(closer.seen().title, "Turlikon v.1.0");
+        QVERIFY(closer.seen().text.contains("Turlikon"));
+        QVERIFY(closer.seen().text.contains("1.0"));
+        QVERIFY(closer.seen().text.contains(u'\u00A9'));
+        QCOMPARE(closer.seen().icon, QMessageBox::Information);
+        QCOMPARE(closer.seen().buttons, 1);
+        QVERIFY(closer.seen().modal);
+        QCOMPARE(Text(Form1->Label2), "Wylosowano:");
+        QCOMPARE(Text(Form1->Label1), number);
+        QVERIFY(!Form1->Timer1->Enabled());
+        QVERIFY(Form1->Visible());
+    }
+
+    void startWithoutATimerShowsTheErrorAndKeepsTheHeading() {
+        clickStop();
+        ModalBoxCloser closer;
+        {
+            FileDescriptorExhaustion exhaustion;
+            QVERIFY(exhaustion.exhausted());
+            clickStart();
+        }
+        QVERIFY(closer.seen().shown);
+        QCOMPARE(closer.seen().text, "Not enough timers available");
+        QCOMPARE(closer.seen().title, QString::fromStdString(Application->Title()));
+        QCOMPARE(closer.seen().icon, QMessageBox::Critical);
+        QCOMPARE(Text(Form1->Label2), "Wylosowano:");
+        QVERIFY(!Form1->Timer1->Enabled());
+        clickStart();  // the program goes on: with a timer to be had, Start works
+        QCOMPARE(Text(Form1->Label2), " Losowanie...");
+        QTRY_VERIFY(Text(Form1->Label1) != "0");
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
