@@ -3,8 +3,9 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test screenshot clean
 
 all: build
 
@@ -16,10 +17,14 @@ build: deps
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 run: build
-	@echo "The window is not built yet: only the draw logic and its tests exist."
+	$(BUILD_DIR)/src/window/turlikon
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# The README's picture, taken by the end-to-end test from the real program.
+screenshot: build
+	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,128 @@
+#!/bin/bash
+# Drives the real executable in a real X server with a window manager, as a
+# user would: clicks and keys through xdotool, what shows through screenshots,
+# OCR and the window's X properties.
+# Usage: window_e2e.sh path/to/turlikon [screenshot.png]   (DISPLAY must be set)
+set -u
+program=$1
+screenshot=${2:-}
+work=$(mktemp -d)
+failures=0
+trap 'kill $app_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 1  # openbox names itself before it is ready to manage windows
+
+start_program() {
+    "$program" >"$work/stdout" 2>"$work/stderr" &
+    app_pid=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+    [ -n "$window" ] || { echo "the window did not appear"; cat "$work/stderr"; exit 1; }
+    sleep 0.5
+}
+
+# Crops a region of the main window (client coordinates) to a PNG.
+grab() { import -window "$window" -crop "$2" +repage "$1"; }
+# OCR of a region, scaled to the letter size tesseract reads best; prints the
+# text on one line.
+read_text() {
+    grab "$work/ocr.png" "$1"
+    convert "$work/ocr.png" -colorspace Gray -resize "$2" ${threshold:+-threshold "$threshold"} -bordercolor white -border 20 "$work/ocr_scaled.png"
+    tesseract "$work/ocr_scaled.png" - "${@:3}" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+number() { threshold=60% read_text 60x110+55+30 40% --psm 10 -c tessedit_char_whitelist=0123456789; }
+heading() { read_text 130x22+20+6 400% --psm 7; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+start_program
+
+# The window as the window manager sees it.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+check "fixed size: minimum = maximum = 170 by 284" \
+    grep -q "minimum size: 170 by 284" <<<"$hints"
+grep -q "maximum size: 170 by 284" <<<"$hints" || fail "maximum size is not 170 by 284"
+read -r _ _ mwm_flags mwm_functions mwm_decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',')
+check "no minimize or maximize in _MOTIF_WM_HINTS" \
+    test $(( (mwm_functions & 0x18) | (mwm_decorations & 0x60) )) -eq 0 -a $(( mwm_flags & 3 )) -eq 3
+icon=$(xprop -id "$window" -notype _NET_WM_ICON | head -1)
+check "_NET_WM_ICON is 32 x 32" grep -q "Icon (32 x 32)" <<<"$icon"
+geometry() {  # x,y,width,height of the client area on the screen
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                  /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y "," w "," h}'
+}
+IFS=, read -r x y width height < <(geometry)
+read -r _ _ frame_left _ frame_top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ',')
+check "the frame sits at 233, 236 and the client is 170 x 284" \
+    test "$((x - frame_left)),$((y - frame_top)),$width,$height" = "233,236,170,284"
+xdotool windowsize "$window" 400 500; sleep 0.3
+IFS=, read -r x y width height < <(geometry)
+check "cannot be resized" test "$width,$height" = "170,284"
+
+# Ready.
+check "caption reads Turlikon" test "$(xdotool getwindowname "$window")" = "Turlikon"
+check "heading reads Turlikon" test "$(heading)" = "Turlikon"
+check "number reads 0" test "$(number)" = "0"
+
+# The keyboard: Start has the focus, Tab moves to Stop, Space clicks.
+xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
+xdotool key space; sleep 0.4
+check "Space on the focused Start starts a draw" test "$(heading)" = "Losowanie..."
+grab "$work/run1.png" 60x110+55+30; sleep 0.05; grab "$work/run2.png" 60x110+55+30; sleep 0.05
+grab "$work/run3.png" 60x110+55+30
+check "the number changes while drawing" \
+    bash -c "! { [ \"\$(compare -metric AE $work/run1.png $work/run2.png null: 2>&1)\" = 0 ] && [ \"\$(compare -metric AE $work/run2.png $work/run3.png null: 2>&1)\" = 0 ]; }"
+xdotool key Tab space; sleep 0.4
+check "Tab, then Space on Stop stops it" test "$(heading)" = "Wylosowano:"
+xdotool key Tab space; sleep 0.4
+check "Tab from Stop skips the labels, back to Start" test "$(heading)" = "Losowanie..."
+xdotool key Tab space; sleep 0.4
+result=$(number)
+check "the result is a number from 1 to 6 ($result)" grep -qx '[1-6]' <<<"$result"
+grab "$work/stopped1.png" 170x284+0+0; sleep 0.3; grab "$work/stopped2.png" 170x284+0+0
+check "the result stays on show" same_image "$work/stopped1.png" "$work/stopped2.png"
+
+# The mouse: Start and Stop.
+click 85 176
+check "clicking Start draws" test "$(heading)" = "Losowanie..."
+click 85 232
+check "clicking Stop shows the result" test "$(heading)" = "Wylosowano:"
+[ -n "$screenshot" ] && grab "$screenshot" 170x284+0+0
+
+# The About box, and the window exactly as before it (the pointer rests on
+# [About] for both pictures, so that no button is lit by it).
+xdotool mousemove --window "$window" 137 270; sleep 0.3
+grab "$work/before_about.png" 170x284+0+0
+click 137 270
+about=$(timeout 5 xdotool search --sync --onlyvisible --name '^Turlikon v\.1\.0$' | head -1)
+check "[About] opens the box 'Turlikon v.1.0'" test -n "$about"
+if [ -n "$about" ]; then
+    import -window "$about" "$work/about.png"
+    convert "$work/about.png" -colorspace Gray -resize 200% "$work/about_big.png"
+    about_text=$(tesseract "$work/about_big.png" - 2>/dev/null | tr -s ' \n' ' ')
+    check "the box names the program and its version" grep -q "Turlikon, wersja 1.0" <<<"$about_text"
+    xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return; sleep 0.4
+    check "OK closes the box" bash -c "! xdotool search --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null"
+fi
+grab "$work/after_about.png" 170x284+0+0
+check "after the box the window is exactly as before" same_image "$work/before_about.png" "$work/after_about.png"
+
+# Closing while a draw runs ends the program at once, asking nothing.
+click 85 176
+xdotool windowactivate --sync "$window" 2>/dev/null; xdotool key alt+F4
+for _ in $(seq 20); do kill -0 $app_pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $app_pid 2>/dev/null; then
+    fail "the program still runs 2 s after its window was closed"
+else
+    wait $app_pid
+    check "closing the window mid-draw ends the program with status 0" test $? -eq 0
+fi
+
+[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
+exit $((failures > 0))
