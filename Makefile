@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test screenshot clean
+.PHONY: all deps build run test screenshot bench clean
 
 all: build
 
@@ -26,5 +26,11 @@ test: build
 screenshot: build
 	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
 
+# Speed, cost and fairness of the draw, in a real X server (see bench/).
+bench: deps
+	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
+	bench/run_bench.sh $(BUILD_DIR)-bench
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench

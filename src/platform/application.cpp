@@ -48,10 +48,21 @@ TApplication* const Application = &instance;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() { Shutdown(); }
+// Run has freed everything by now. Where it never ran (a test, a benchmark),
+// the process is ending and Qt's own statics may be gone before this one:
+// freeing widgets or Qt itself then would touch them, so leave it to the
+// system.
+TApplication::~TApplication() {
+    if (!QApplication::instance()) return;
+    ReleaseComponents();
+    (void)ownQApplication_.release();
+}
 
 void TApplication::Initialize() {
     if (!QApplication::instance()) {
+        // Qt's own event loop, not GLib's: it wakes the program a thousand
+        // times a second while drawing at a fraction of the cost.
+        qputenv("QT_NO_GLIB", "1");
         // The program takes no command line, so Qt is given none either.
         static int argc = 1;
         static char* argv[] = {program_invocation_name, nullptr};

@@ -40,6 +40,9 @@ public:
 
 protected:
     void DestroyComponents();
+    // Forgets the owned components without freeing them, for a process
+    // that is ending.
+    void ReleaseComponents() { components_.clear(); }
 
 private:
     TComponent* owner_;

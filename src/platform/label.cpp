@@ -1,6 +1,6 @@
 #include "label.h"
 
-#include <QFontMetrics>
+#include <QWidget>
 
 #include "dispatch.h"
 #include "label_widget.h"
@@ -50,6 +50,6 @@ void TLabel::FontChanged() {
 void TLabel::ColorChanged() { View().SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color)); }
 
 void TLabel::AdjustSize() {
-    const QFontMetrics metrics(Widget()->font());
-    SetBounds(Left(), Top(), metrics.horizontalAdvance(View().Text()), metrics.height());
+    const QRect bounds(QPoint(Left(), Top()), View().TextSize());
+    if (bounds != Widget()->geometry()) SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }

@@ -2,30 +2,75 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 LabelWidget::LabelWidget() {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    nextFrame_.setSingleShot(true);
+    nextFrame_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&nextFrame_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void LabelWidget::SetText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    update();
+    RequestPaint();
+}
+
+void LabelWidget::RequestPaint() {
+    if (nextFrame_.isActive()) return;  // that frame will show the newest text
+    const qreal hertz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
+    const qint64 frameNs = qint64(1e9 / hertz);
+    const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
+    if (sinceNs >= frameNs) update();
+    else nextFrame_.start(int((frameNs - sinceNs + 999999) / 1000000));
+}
+
+QSize LabelWidget::TextSize() {
+    if (textHeight_ < 0) textHeight_ = fontMetrics().height();
+    return {Rendered().width, textHeight_};
+}
+
+LabelWidget::Rendering& LabelWidget::Rendered() {
+    if (renderings_.size() > 64) renderings_.clear();  // a label that shows ever new texts
+    auto known = renderings_.find(text_);
+    if (known == renderings_.end()) known = renderings_.insert(text_, {fontMetrics().horizontalAdvance(text_), {}});
+    return *known;
+}
+
+void LabelWidget::Forget() {
+    renderings_.clear();
+    textHeight_ = -1;
 }
 
 void LabelWidget::SetColors(QColor background, QColor foreground) {
+    if (background == background_ && foreground == foreground_) return;
     background_ = background;
     foreground_ = foreground;
+    Forget();
     update();
 }
 
+void LabelWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) Forget();
+    QWidget::changeEvent(event);
+}
+
 void LabelWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), background_);
-    painter.setPen(foreground_);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+    sinceLastPaint_.start();
+    Rendering& rendering = Rendered();
+    const qreal ratio = devicePixelRatioF();
+    if (rendering.image.deviceIndependentSize() != QSizeF(size()) || rendering.image.devicePixelRatio() != ratio) {
+        rendering.image = QPixmap(size() * ratio);
+        rendering.image.setDevicePixelRatio(ratio);
+        rendering.image.fill(background_);
+        QPainter painter(&rendering.image);
+        painter.setPen(foreground_);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+    }
+    QPainter(this).drawPixmap(0, 0, rendering.image);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

@@ -24,7 +24,7 @@ TimerSource::TimerSource(std::chrono::milliseconds interval, std::function<void(
     if (fd_ < 0) throw EOutOfResources("Not enough timers available");
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &TimerSource::Wake);
-    Arm();
+    Arm(interval);
 }
 
 TimerSource::~TimerSource() {
@@ -32,19 +32,28 @@ TimerSource::~TimerSource() {
     close(fd_);
 }
 
-void TimerSource::Arm() {
-    const auto deadline = schedule_.Deadline().time_since_epoch();
+namespace {
+
+timespec ToTimespec(std::chrono::nanoseconds t) {
+    return {static_cast<time_t>(t.count() / 1000000000), static_cast<long>(t.count() % 1000000000)};
+}
+
+}  // namespace
+
+// The kernel repeats the first deadline every interval: the same grid as
+// the schedule's, kept without a system call per tick.
+void TimerSource::Arm(std::chrono::nanoseconds interval) {
     itimerspec spec{};
-    spec.it_value.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(deadline).count();
-    spec.it_value.tv_nsec = (deadline % std::chrono::seconds(1)).count();
+    spec.it_value = ToTimespec(schedule_.Deadline().time_since_epoch());
+    spec.it_interval = ToTimespec(interval);
     timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
 void TimerSource::Wake() {
+    // However many grid points passed since the last wake, one tick runs.
     std::uint64_t expirations = 0;
     if (read(fd_, &expirations, sizeof expirations) != sizeof expirations) return;
     const bool due = schedule_.Wake(Now());
-    Arm();
     // The handler may disable the timer and so free this source: run a copy,
     // and touch nothing after it.
     if (due) {

@@ -18,7 +18,7 @@ public:
 
 private:
     void Wake();
-    void Arm();
+    void Arm(std::chrono::nanoseconds interval);
 
     int fd_ = -1;
     TickSchedule schedule_;

@@ -1,0 +1,104 @@
+// The real program, built from the same sources, with a probe around its
+// timer and its number display.
+// Usage: bench_turlikon draw SECONDS XSERVER_PID   ticks, paints and CPU while drawing
+//        bench_turlikon idle SECONDS               timer wake-ups while stopped
+//        bench_turlikon fair STOPS                 results of Stops at random moments
+#include <QApplication>
+#include <QMetaObject>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "Unit1.h"
+#include "application.h"
+#include "draw_probe.h"
+#include "label_widget.h"
+
+namespace {
+
+void WrapTimer(DrawProbe& probe) {
+    Form1->Timer1->SetOnTimer([&probe, handler = Form1->Timer1->OnTimer()](TObject* sender) {
+        probe.Tick();
+        handler(sender);
+    });
+}
+
+int Draw(double seconds, int xServerPid) {
+    DrawProbe probe(xServerPid);
+    WrapTimer(probe);
+    probe.Watch(Form1->Label1->Widget());
+    Form1->Button2->Click();
+    RunFor(1);  // warm-up
+    probe.Begin();
+    RunFor(seconds);
+    probe.End();
+    probe.Print();
+    return 0;
+}
+
+int Idle(double seconds) {
+    long ticks = 0;
+    Form1->Timer1->SetOnTimer([&ticks, handler = Form1->Timer1->OnTimer()](TObject* sender) {
+        ++ticks;
+        handler(sender);
+    });
+    Form1->Button2->Click();
+    RunFor(0.5);
+    Form1->Button1->Click();
+    RunFor(0.5);
+    ticks = 0;
+    RunFor(seconds);
+    std::printf("idle_ticks_per_second=%.2f\n", ticks / seconds);
+    return 0;
+}
+
+// Stops come from another thread, as presses come from a hand: at moments
+// that know nothing of the timer's grid. Each arrives as an event in the UI
+// thread's loop, like a click.
+int Fair(int stops) {
+    long counts[7] = {};
+    std::atomic<int> done{0};
+    std::thread presser([&] {
+        std::mt19937_64 random(std::random_device{}());
+        std::uniform_int_distribution<int> pause(1000, 9000);  // microseconds
+        for (int i = 0; i < stops; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+            QMetaObject::invokeMethod(qApp, [&] {
+                Form1->Button1->Click();
+                const std::string shown = Form1->Label1->Caption();
+                ++counts[shown.size() == 1 && shown[0] >= '0' && shown[0] <= '6' ? shown[0] - '0' : 0];
+                Form1->Button2->Click();
+                ++done;
+            });
+        }
+    });
+    Form1->Button2->Click();
+    while (done < stops) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    presser.join();
+    const double expected = stops / 6.0;
+    double chi = 0;
+    for (int n = 1; n <= 6; ++n) chi += (counts[n] - expected) * (counts[n] - expected) / expected;
+    std::printf("stops=%d\n", stops);
+    for (int n = 0; n <= 6; ++n) std::printf("result_%d=%ld\n", n, counts[n]);
+    std::printf("chi_square=%.2f\n", chi);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Application->Initialize();
+    Application->CreateForm<TForm1>(Form1);
+    Form1->Show();
+    if (!QTest::qWaitForWindowExposed(Form1->Handle())) return 1;
+    const char* mode = argc > 1 ? argv[1] : "draw";
+    int status = 2;
+    if (!std::strcmp(mode, "draw")) status = Draw(argc > 2 ? std::atof(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 0);
+    else if (!std::strcmp(mode, "idle")) status = Idle(argc > 2 ? std::atof(argv[2]) : 5);
+    else if (!std::strcmp(mode, "fair")) status = Fair(argc > 2 ? std::atoi(argv[2]) : 6000);
+    delete Form1;
+    return status;
+}
