@@ -1,0 +1,94 @@
+#include <QtTest>
+
+#include "form.h"
+#include "label.h"
+#include "label_widget.h"
+#include "timer.h"
+
+namespace {
+
+// Notes every paint of a label and the text it painted.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(LabelWidget* label) : label_(label) { label->installEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted << label_->Text();
+        return false;
+    }
+
+private:
+    LabelWidget* label_;
+};
+
+void RunEventLoop(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+class LabelPaintingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm> form;
+    TLabel* label = nullptr;
+    std::unique_ptr<PaintLog> log;
+
+private slots:
+    void init() {
+        form = std::make_unique<TForm>(nullptr);
+        label = new TLabel(form.get());
+        form->InsertControl(label);
+        label->SetCaption("0");
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form->Handle()));
+        RunEventLoop(50);
+        log = std::make_unique<PaintLog>(static_cast<LabelWidget*>(label->Widget()));
+    }
+    void cleanup() {
+        log.reset();
+        form.reset();
+    }
+
+    void manyCaptionsInOneFrameMakeOnePaintOfTheLast() {
+        for (int i = 1; i <= 1000; ++i) label->SetCaption(std::to_string(i % 6 + 1));
+        QCOMPARE(label->Caption(), "5");
+        RunEventLoop(100);
+        QVERIFY2(log->painted.size() <= 2, qPrintable(log->painted.join(',')));
+        QCOMPARE(log->painted.value(log->painted.size() - 1), "5");
+    }
+
+    void captionsAtOneKilohertzArePaintedAtTheFrameRate() {
+        TTimer timer(nullptr);
+        timer.Loaded();
+        timer.SetInterval(1);
+        int counter = 0;
+        timer.SetOnTimer([&](TObject*) { label->SetCaption(std::to_string(counter = counter % 6 + 1)); });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        RunEventLoop(300);
+        timer.SetEnabled(false);
+        const double frames = elapsed.elapsed() / (1000.0 / 60);
+        QVERIFY(counter != 0);
+        QVERIFY2(log->painted.size() <= frames + 2,
+                 qPrintable(QString("%1 paints in %2 frames").arg(log->painted.size()).arg(frames)));
+        QVERIFY(log->painted.size() >= 3);  // but it does keep painting while the text changes
+        // The last caption set is the one left on screen.
+        QTRY_COMPARE(log->painted.value(log->painted.size() - 1), QString::number(counter));
+    }
+
+    void aLoneChangeIsPaintedWithoutWaiting() {
+        RunEventLoop(40);  // longer than a frame since the last paint
+        label->SetCaption("Wylosowano:");
+        QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance("Wylosowano:"));
+        QCoreApplication::processEvents();  // no timer needed: one pass of the loop paints it
+        QCOMPARE(log->painted, QStringList{"Wylosowano:"});
+    }
+};
+
+QTEST_MAIN(LabelPaintingTest)
+#include "tst_label_painting.moc"

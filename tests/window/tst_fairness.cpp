@@ -1,0 +1,54 @@
+#include <QtTest>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "Unit1.h"
+#include "application.h"
+
+// Stops at moments that know nothing of the timer, as a hand's presses do,
+// must give each number about equally often. The bound is generous
+// (p < 1e-6): it catches gross bias, such as ticks handled in batches, not
+// chance.
+class FairnessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void stopsAtRandomMomentsGiveEveryNumberAlike() {
+        Application->CreateForm<TForm1>(Form1);
+        QVERIFY(Form1);
+        constexpr int kStops = 1200;
+        QMap<QString, int> counts;
+        std::atomic<int> done{0};
+        std::thread presser([&] {
+            std::mt19937 random(20261220);
+            std::uniform_int_distribution<int> pause(1000, 8000);  // microseconds
+            for (int i = 0; i < kStops; ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+                QMetaObject::invokeMethod(qApp, [&] {
+                    Form1->Button1->Click();
+                    ++counts[QString::fromStdString(Form1->Label1->Caption())];
+                    Form1->Button2->Click();
+                    ++done;
+                });
+            }
+        });
+        Form1->Button2->Click();
+        while (done < kStops) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        presser.join();
+        Form1->Button1->Click();
+
+        QCOMPARE(counts.keys(), QStringList({"1", "2", "3", "4", "5", "6"}));
+        const double expected = kStops / 6.0;
+        double chiSquare = 0;
+        for (const int count : counts) chiSquare += (count - expected) * (count - expected) / expected;
+        QVERIFY2(chiSquare < 35.9, qPrintable(QString::number(chiSquare)));
+        delete Form1;
+    }
+};
+
+QTEST_MAIN(FairnessTest)
+#include "tst_fairness.moc"
