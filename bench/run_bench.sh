@@ -61,7 +61,7 @@ $(row "Repaints a second of the number" repaints_per_second)
 $(row "CPU, % of a core" cpu_percent)
 $(row "X server CPU, % of a core" x_cpu_percent)
 | CPU against the floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | $(ratio "$naive_cpu" "$floor_cpu")× |
-| Ticks lost (intervals of 1.5 ms or more) | $(value late_ticks "$work/program") | $(value late_ticks "$work/naive") |
+| Late ticks (1.5 ms or more after the one before) | $(value late_ticks "$work/program") | $(value late_ticks "$work/naive") |
 
 The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second in the same run.
 

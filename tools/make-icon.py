@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a die showing five, as res/MAINICON.ico:
-one 32 x 32 image in the 16 colours of the standard VGA palette."""
+"""Draws the program's icon, a die showing five: res/MAINICON.ico, one
+32 x 32 image in the 16 colours of the standard VGA palette, and from the
+same design the desktop's icons under res/icons/ (PNG at each size, and SVG).
+Run from the project's root: tools/make-icon.py"""
 import math
+import os
 import struct
-import sys
+import zlib
+
+APP_ID = "io.github.turlikon.Turlikon"
+PNG_SIZES = [16, 32, 48, 64, 128, 256]
 
 SIZE = 32
 PALETTE = [  # index: (r, g, b)
@@ -16,7 +22,11 @@ PIPS = [(9.5, 9.5), (22.5, 9.5), (16, 16), (9.5, 22.5), (22.5, 22.5)]
 
 
 def pixel(x, y):
-    cx, cy = x + 0.5, y + 0.5
+    return colour_at(x + 0.5, y + 0.5)
+
+
+def colour_at(cx, cy):
+    """The palette index at a point of the 32-unit design, or None outside it."""
     # A rounded square from 2 to 30, corner radius 5.
     lo, hi, r = 2.0, 30.0, 5.0
     qx = max(lo + r - cx, 0.0, cx - (hi - r))
@@ -34,7 +44,7 @@ def pixel(x, y):
     return WHITE
 
 
-def main(path):
+def write_ico(path):
     rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
     xor = bytearray()
     mask = bytearray()
@@ -55,5 +65,61 @@ def main(path):
         out.write(directory + image)
 
 
+def write_png(path, size, samples=4):
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)  # no filter
+        for x in range(size):
+            r = g = b = a = 0
+            for i in range(samples):
+                for j in range(samples):
+                    c = colour_at((x + (i + 0.5) / samples) * SIZE / size, (y + (j + 0.5) / samples) * SIZE / size)
+                    if c is not None:
+                        pr, pg, pb = PALETTE[c]
+                        r, g, b, a = r + pr, g + pg, b + pb, a + 255
+            n = samples * samples
+            covered = a // 255
+            rows += bytes([r // covered, g // covered, b // covered] if covered else [0, 0, 0]) + bytes([a // n])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+                  + chunk(b"IEND", b""))
+
+
+SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <title>Turlikon</title>
+  <defs>
+    <clipPath id="face"><rect x="3" y="3" width="26" height="26" rx="3.7"/></clipPath>
+  </defs>
+  <rect x="2" y="2" width="28" height="28" rx="5" fill="#000000"/>
+  <g clip-path="url(#face)">
+    <rect x="0" y="0" width="32" height="32" fill="#c0c0c0"/>
+    <rect x="0" y="0" width="26.5" height="26.5" fill="#ffffff"/>
+  </g>
+{pips}
+</svg>
+"""
+
+
+def write_svg(path):
+    pips = "\n".join(f'  <circle cx="{x}" cy="{y}" r="2.6" fill="#ff0000"/>' for x, y in PIPS)
+    with open(path, "w") as out:
+        out.write(SVG.format(pips=pips))
+
+
+def main():
+    write_ico("res/MAINICON.ico")
+    for size in PNG_SIZES:
+        folder = f"res/icons/hicolor/{size}x{size}/apps"
+        os.makedirs(folder, exist_ok=True)
+        write_png(f"{folder}/{APP_ID}.png", size)
+    os.makedirs("res/icons/hicolor/scalable/apps", exist_ok=True)
+    write_svg(f"res/icons/hicolor/scalable/apps/{APP_ID}.svg")
+
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "res/MAINICON.ico")
+    main()
