@@ -1,27 +1,50 @@
 #include "label_widget.h"
 
+#include "label_accessibility.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-LabelWidget::LabelWidget() {
+LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&nextFrame_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    announce_.setSingleShot(true);
+    announce_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&announce_, &QTimer::timeout, this, &LabelWidget::AnnounceWhenSettled);
+    LabelAccessibility::Install();
 }
 
 void LabelWidget::SetText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    settled_.Changed(text_, std::chrono::steady_clock::now());
     RequestPaint();
+}
+
+qint64 LabelWidget::FrameNanoseconds() const {
+    const qreal hertz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
+    return qint64(1e9 / hertz);
+}
+
+void LabelWidget::AnnounceWhenSettled() {
+    if (!settled_.Check(std::chrono::steady_clock::now())) return;  // still changing: the next paint looks again
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void LabelWidget::showEvent(QShowEvent* event) {
+    settled_.Shown(text_);
+    QWidget::showEvent(event);
 }
 
 void LabelWidget::RequestPaint() {
     if (nextFrame_.isActive()) return;  // that frame will show the newest text
-    const qreal hertz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
-    const qint64 frameNs = qint64(1e9 / hertz);
+    const qint64 frameNs = FrameNanoseconds();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
     if (sinceNs >= frameNs) update();
     else nextFrame_.start(int((frameNs - sinceNs + 999999) / 1000000));
@@ -71,6 +94,12 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
     }
     QPainter(this).drawPixmap(0, 0, rendering.image);
+    // Every change is painted within a frame, so looking from here, at most
+    // once a frame, sees the last change too. Two frames of quiet make a
+    // text settled: while it changes, the next paint comes before the look.
+    settled_.SetSettle(std::chrono::nanoseconds(2 * FrameNanoseconds()));
+    if (const auto next = settled_.NextCheck())
+        announce_.start(std::chrono::ceil<std::chrono::milliseconds>(*next - std::chrono::steady_clock::now()));
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

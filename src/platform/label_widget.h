@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "settled_text.h"
+
 // What a TLabel shows: opaque, one line, aligned left and top.
 //
 // A caption may change a thousand times a second, but no screen shows more
@@ -16,6 +18,9 @@
 // set is always on screen within one frame. Each text is measured and drawn
 // once, then reused: shaping and rasterizing a large glyph cost far more
 // than the rest of a tick.
+//
+// Assistive technologies hear of a new text once it has stood for a frame,
+// so a draw in progress does not flood them and its result is told once.
 class LabelWidget : public QWidget {
 public:
     LabelWidget();
@@ -30,6 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -39,6 +45,8 @@ private:
         QPixmap image;  // made at the first paint
     };
     void RequestPaint();
+    qint64 FrameNanoseconds() const;
+    void AnnounceWhenSettled();
     Rendering& Rendered();
     void Forget();
 
@@ -48,6 +56,8 @@ private:
     bool pressed_ = false;
     QElapsedTimer sinceLastPaint_;
     QTimer nextFrame_;
+    SettledText settled_;
+    QTimer announce_;
     int textHeight_ = -1;
     QHash<QString, Rendering> renderings_;
 };

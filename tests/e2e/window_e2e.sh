@@ -124,5 +124,14 @@ else
     check "closing the window mid-draw ends the program with status 0" test $? -eq 0
 fi
 
+# At twice the scale the window fills twice the device pixels each way.
+QT_SCALE_FACTOR=2 "$program" >/dev/null 2>&1 &
+app_pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+sleep 0.5
+IFS=, read -r x y width height < <(geometry)
+check "with QT_SCALE_FACTOR=2 the window is 340 x 568 device pixels" test "$width,$height" = "340,568"
+kill $app_pid 2>/dev/null
+
 [ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
 exit $((failures > 0))

@@ -1,0 +1,42 @@
+#include <QtTest>
+
+#include "Unit1.h"
+#include "application.h"
+#include "control.h"
+
+// Run with QT_SCALE_FACTOR set, and with EXPECTED_TEXT_HEIGHT the height in
+// which this desktop's fonts make the window's font come out. Qt's scaling
+// turns logical pixels into device pixels; the text-height scaling of the
+// form works in logical pixels, so the two multiply and never add up twice.
+class HiDpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+
+    void windowScalesByBothFactors() {
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+        const int textHeight = qEnvironmentVariableIntValue("EXPECTED_TEXT_HEIGHT");
+        Application->CreateForm<TForm1>(Form1);
+        QVERIFY(Form1);
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+        QWidget* window = Form1->Handle();
+
+        QCOMPARE(Form1->MeasuredTextHeight(), textHeight);
+        const QSize logical(MulDiv(170, textHeight, 13), MulDiv(284, textHeight, 13));
+        QCOMPARE(window->size(), logical);
+        QCOMPARE(window->devicePixelRatioF(), scale);
+        QCOMPARE(window->grab().size(), logical * scale);  // the device pixels the window fills
+        QCOMPARE(Form1->Button2->Left(), MulDiv(8, textHeight, 13));
+
+        // Text is drawn at the device's resolution, not blown up.
+        const QPixmap number = Form1->Label1->Widget()->grab();
+        QCOMPARE(number.devicePixelRatio(), scale);
+        QCOMPARE(number.size(), Form1->Label1->Widget()->size() * scale);
+        delete Form1;
+    }
+};
+
+QTEST_MAIN(HiDpiTest)
+#include "tst_hidpi.moc"
