@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test screenshot bench clean
+.PHONY: all deps build run test sanitize fuzz screenshot bench soak clean
 
 all: build
 
@@ -22,6 +22,29 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
+# The whole suite, end-to-end test included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+sanitize: deps
+	cmake -S . -B $(BUILD_DIR)-sanitize -DTURLIKON_SANITIZE=ON
+	cmake --build $(BUILD_DIR)-sanitize --parallel $(JOBS)
+	cd $(BUILD_DIR)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure --parallel $(JOBS)
+
+# libFuzzer on the form-description reader for FUZZ_SECONDS, from the seed
+# corpus and the real form description. What it finds is left in
+# $(BUILD_DIR)-fuzz/findings.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B $(BUILD_DIR)-fuzz -DTURLIKON_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD_DIR)-fuzz --parallel $(JOBS) --target fuzz_form_reader
+	rm -rf $(BUILD_DIR)-fuzz/corpus && mkdir -p $(BUILD_DIR)-fuzz/corpus $(BUILD_DIR)-fuzz/findings
+	cp tests/fuzz/corpus/* src/window/Unit1.dfm $(BUILD_DIR)-fuzz/corpus/
+	$(SANITIZER_ENV) $(BUILD_DIR)-fuzz/tests/fuzz/fuzz_form_reader -dict=tests/fuzz/form.dict \
+		-max_total_time=$(FUZZ_SECONDS) -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+		-artifact_prefix=$(BUILD_DIR)-fuzz/findings/ $(BUILD_DIR)-fuzz/corpus
+
 # The README's picture, taken by the end-to-end test from the real program.
 screenshot: build
 	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
@@ -32,5 +55,13 @@ bench: deps
 	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
 	bench/run_bench.sh $(BUILD_DIR)-bench
 
+# Ten minutes of drawing, then thousands of presses: memory, descriptors and
+# the tick rate over time.
+SOAK_MINUTES ?= 10
+soak: deps
+	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
+	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz

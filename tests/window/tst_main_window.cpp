@@ -148,6 +148,25 @@ private slots:
         QVERIFY(Form1->Visible());
     }
 
+    void anErrorInAHandlerIsShownAndTheDrawGoesOn() {
+        int calls = 0;
+        Form1->Timer1->SetOnTimer([&calls, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+            if (++calls == 50) throw std::runtime_error("Błąd w obsłudze zdarzenia");
+            tick(sender);
+        });
+        ModalBoxCloser closer;
+        clickStart();
+        QTRY_VERIFY(closer.seen().shown);
+        QCOMPARE(closer.seen().text, "Błąd w obsłudze zdarzenia");
+        QCOMPARE(closer.seen().icon, QMessageBox::Critical);
+        const int afterTheError = calls;
+        QTRY_VERIFY(calls > afterTheError + 50);  // the draw goes on
+        QVERIFY(Form1->Timer1->Enabled());
+        clickStop();
+        QCOMPARE(Text(Form1->Label2), "Wylosowano:");
+        QVERIFY(QStringList({"1", "2", "3", "4", "5", "6"}).contains(Text(Form1->Label1)));
+    }
+
     void startWithoutATimerShowsTheErrorAndKeepsTheHeading() {
         clickStop();
         ModalBoxCloser closer;
