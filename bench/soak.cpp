@@ -85,14 +85,16 @@ int main(int argc, char** argv) {
     Form1->Button1->Click();
     const long rssAfterDraw = ResidentKilobytes();
     StartStopPairs(10000);
+    const long rssAfterPairs = ResidentKilobytes();
     AboutBoxes(500);
     const long rssAfter = ResidentKilobytes(), fdsAfter = OpenDescriptors();
 
     const auto [low, high] = std::minmax_element(rates.begin(), rates.end());
     std::printf("| Figure | Value |\n|---|---|\n");
-    std::printf("| Draw | %.0f min, then 10,000 Start/Stop pairs and 500 About boxes |\n", minutes);
-    std::printf("| RSS after warm-up | %ld kB |\n| RSS after the draw | %ld kB |\n| RSS at the end | %ld kB |\n",
-                rssBefore, rssAfterDraw, rssAfter);
+    std::printf("| Draw | %g min, then 10,000 Start/Stop pairs and 500 About boxes |\n", minutes);
+    std::printf("| RSS after warm-up | %ld kB |\n| RSS after the draw | %ld kB |\n"
+                "| RSS after the Start/Stop pairs | %ld kB |\n| RSS at the end | %ld kB |\n",
+                rssBefore, rssAfterDraw, rssAfterPairs, rssAfter);
     std::printf("| RSS growth | %ld kB (goal: under 1024 kB) |\n", rssAfter - rssBefore);
     std::printf("| Open descriptors before / after | %ld / %ld |\n", fdsBefore, fdsAfter);
     std::printf("| Ticks a second, first / last 30 s | %.1f / %.1f |\n", rates.front(), rates.back());

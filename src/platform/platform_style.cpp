@@ -16,7 +16,10 @@ QIcon PlatformStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
     case SP_MessageBoxQuestion: icon = QMessageBox::Question; break;
     default: return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
-    QIcon drawn;
-    for (const qreal ratio : {1.0, 2.0, 3.0}) drawn.addPixmap(MessageBoxIcon(icon, ratio));
+    // One icon for each kind, drawn once: a new QIcon for every box would put
+    // a new entry in Qt's pixmap cache each time.
+    QIcon& drawn = drawn_[icon];
+    if (drawn.isNull())
+        for (const qreal ratio : {1.0, 2.0, 3.0}) drawn.addPixmap(MessageBoxIcon(icon, ratio));
     return drawn;
 }
