@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test sanitize fuzz screenshot bench soak clean
+.PHONY: all deps build run test install deb sanitize fuzz screenshot bench soak clean
 
 all: build
 
@@ -21,6 +21,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# Into PREFIX (default /usr/local); DESTDIR works as usual.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD_DIR), its dependencies read off the binary.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole suite, end-to-end test included, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.

@@ -25,10 +25,22 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v op="$2" -v goal="$3" 'BEGIN {
     ok = (op == "<=") ? v <= goal : (op == ">=") ? v >= goal : v < goal; print ok ? "yes" : "**no**" }'; }
 
-echo "measuring the floor, the program and the naive reference, $seconds s each ..." >&2
-"$bench/bench_floor" "$seconds" >"$work/floor"
-"$bench/bench_turlikon" draw "$seconds" $xvfb >"$work/program" 2>/dev/null
+# The floor and the program take turns three times, and each figure is the
+# middle one of its three: a passing load on the machine moves one run, not
+# the result.
+echo "measuring the floor and the program three times each, and the naive reference, $seconds s each ..." >&2
+for round in 1 2 3; do
+    "$bench/bench_floor" "$seconds" >"$work/floor.$round"
+    "$bench/bench_turlikon" draw "$seconds" $xvfb >"$work/program.$round" 2>/dev/null
+done
 "$bench/bench_naive" "$seconds" $xvfb >"$work/naive" 2>/dev/null
+median_of_runs() {  # name: writes $work/name with each key's median over name.1..3
+    for key in $(sed 's/=.*//' "$work/$1.1"); do
+        printf "%s=%s\n" "$key" "$(sed -n "s/^$key=//p" "$work/$1".[123] | sort -g | sed -n 2p)"
+    done >"$work/$1"
+}
+median_of_runs floor
+median_of_runs program
 
 echo "counting wake-ups while stopped ..." >&2
 "$bench/bench_turlikon" idle 6 >"$work/idle" 2>/dev/null &
@@ -63,7 +75,8 @@ $(row "X server CPU, % of a core" x_cpu_percent)
 | CPU against the floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | $(ratio "$naive_cpu" "$floor_cpu")× |
 | Late ticks (1.5 ms or more after the one before) | $(value late_ticks "$work/program") | $(value late_ticks "$work/naive") |
 
-The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second in the same run.
+Turlikon's figures and the floor's are the middle of three runs each, taken in
+turns. The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second.
 
 | Fairness, $(value stops "$work/fair") Stops | 1 | 2 | 3 | 4 | 5 | 6 | chi-square |
 |---|---|---|---|---|---|---|---|
