@@ -20,6 +20,13 @@ double OwnCpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 double ProcessCpuSeconds(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -75,9 +82,10 @@ void DrawProbe::Print() const {
     std::sort(intervals.begin(), intervals.end());
     const auto at = [&](double q) { return intervals.empty() ? 0.0 : intervals[std::size_t(q * (intervals.size() - 1))]; };
     std::printf("seconds=%.2f\nticks=%zu\nticks_per_second=%.1f\ninterval_p50_ms=%.3f\ninterval_p99_ms=%.3f\n"
-                "interval_max_ms=%.3f\nlate_ticks=%ld\nrepaints_per_second=%.1f\ncpu_percent=%.2f\nx_cpu_percent=%.2f\n",
+                "interval_max_ms=%.3f\nlate_ticks=%ld\nrepaints_per_second=%.1f\ncpu_percent=%.2f\nx_cpu_percent=%.2f\n"
+                "resident_kb=%ld\n",
                 wall, ticks_.size(), ticks_.size() / wall, at(0.5), at(0.99), intervals.empty() ? 0 : intervals.back(), late,
-                paints_ / wall, 100 * (cpuEnd_ - cpuBegin_) / wall, 100 * (xEnd_ - xBegin_) / wall);
+                paints_ / wall, 100 * (cpuEnd_ - cpuBegin_) / wall, 100 * (xEnd_ - xBegin_) / wall, ResidentKilobytes());
     std::fflush(stdout);
 }
 

@@ -15,7 +15,6 @@
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
-#include "label_widget.h"
 
 namespace {
 

@@ -41,6 +41,8 @@ median_of_runs() {  # name: writes $work/name with each key's median over name.1
 }
 median_of_runs floor
 median_of_runs program
+program_mb=$(( $(value resident_kb "$work/program.1") / 1024 ))
+"$bench/bench_floor" "$seconds" "$program_mb" >"$work/floor_sized"
 
 echo "counting wake-ups while stopped ..." >&2
 "$bench/bench_turlikon" idle 6 >"$work/idle" 2>/dev/null &
@@ -76,7 +78,8 @@ $(row "X server CPU, % of a core" x_cpu_percent)
 | Late ticks (1.5 ms or more after the one before) | $(value late_ticks "$work/program") | $(value late_ticks "$work/naive") |
 
 Turlikon's figures and the floor's are the middle of three runs each, taken in
-turns. The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second.
+turns. The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second;
+holding as much memory as the program ($program_mb MB), it woke $(value ticks_per_second "$work/floor_sized") times a second.
 
 | Fairness, $(value stops "$work/fair") Stops | 1 | 2 | 3 | 4 | 5 | 6 | chi-square |
 |---|---|---|---|---|---|---|---|

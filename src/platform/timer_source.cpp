@@ -43,10 +43,10 @@ timespec ToTimespec(std::chrono::nanoseconds t) {
 // The kernel repeats the first deadline every interval: the same grid as
 // the schedule's, kept without a system call per tick.
 void TimerSource::Arm(std::chrono::nanoseconds interval) {
-    itimerspec spec{};
-    spec.it_value = ToTimespec(schedule_.Deadline().time_since_epoch());
-    spec.it_interval = ToTimespec(interval);
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec grid{};
+    grid.it_value = ToTimespec(schedule_.Deadline().time_since_epoch());
+    grid.it_interval = ToTimespec(interval);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &grid, nullptr);
 }
 
 void TimerSource::Wake() {
