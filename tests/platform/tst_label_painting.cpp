@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "event_loop.h"
 #include "form.h"
 #include "label.h"
 #include "label_widget.h"
@@ -22,12 +23,6 @@ protected:
 private:
     LabelWidget* label_;
 };
-
-void RunEventLoop(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "event_loop.h"
 #include "exceptions.h"
 #include "fd_exhaustion.h"
 #include "tick_schedule.h"
@@ -31,14 +32,6 @@ struct TickingTimer {
         });
     }
 };
-
-// Unlike QTest::qWait, which sleeps between its rounds, keeps the loop
-// responsive the whole time, as the program's own loop is.
-void RunEventLoop(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The most ticks a 1 ms timer may have given since `start`.
 long MostTicksSince(Clock::time_point start) {

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "draw_counter.h"
+#include "event_loop.h"
 #include "fd_exhaustion.h"
 #include "label_widget.h"
 #include "modal_box.h"
@@ -17,12 +18,6 @@ QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
 
 QColor Background(TLabel* label) {
     return label->Widget()->grab().toImage().pixelColor(label->Width() - 1, label->Height() - 1);
-}
-
-void RunEventLoop(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 }  // namespace
