@@ -16,6 +16,10 @@ TickSchedule::TimePoint Now() {
     return TickSchedule::TimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
+timespec ToTimespec(std::chrono::nanoseconds t) {
+    return {static_cast<time_t>(t.count() / 1000000000), static_cast<long>(t.count() % 1000000000)};
+}
+
 }  // namespace
 
 TimerSource::TimerSource(std::chrono::milliseconds interval, std::function<void()> tick)
@@ -31,14 +35,6 @@ TimerSource::~TimerSource() {
     notifier_.reset();
     close(fd_);
 }
-
-namespace {
-
-timespec ToTimespec(std::chrono::nanoseconds t) {
-    return {static_cast<time_t>(t.count() / 1000000000), static_cast<long>(t.count() % 1000000000)};
-}
-
-}  // namespace
 
 // The kernel repeats the first deadline every interval: the same grid as
 // the schedule's, kept without a system call per tick.
