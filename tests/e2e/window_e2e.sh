@@ -13,6 +13,15 @@ trap 'kill $app_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+# Like check, but gives a slow machine up to 3 s to get there.
+eventually() {
+    local what=$1; shift
+    for _ in $(seq 15); do "$@" && { pass "$what"; return; }; sleep 0.2; done
+    fail "$what"
+}
+number_is() { [ "$(number)" = "$1" ]; }
+result_shown() { result=$(number); grep -qx '[1-6]' <<<"$result"; }
+heading_is() { local seen; seen=$(heading); [ "$seen" = "$1" ] || { echo "  (heading reads '$seen')"; false; }; }
 
 openbox >/dev/null 2>&1 &
 wm_pid=$!
@@ -67,32 +76,31 @@ check "cannot be resized" test "$width,$height" = "170,284"
 
 # Ready.
 check "caption reads Turlikon" test "$(xdotool getwindowname "$window")" = "Turlikon"
-check "heading reads Turlikon" test "$(heading)" = "Turlikon"
-check "number reads 0" test "$(number)" = "0"
+eventually "heading reads Turlikon" heading_is "Turlikon"
+eventually "number reads 0" number_is 0
 
 # The keyboard: Start has the focus, Tab moves to Stop, Space clicks.
 xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
 xdotool key space; sleep 0.4
-check "Space on the focused Start starts a draw" test "$(heading)" = "Losowanie..."
+eventually "Space on the focused Start starts a draw" heading_is "Losowanie..."
 grab "$work/run1.png" 60x110+55+30; sleep 0.05; grab "$work/run2.png" 60x110+55+30; sleep 0.05
 grab "$work/run3.png" 60x110+55+30
 check "the number changes while drawing" \
     bash -c "! { [ \"\$(compare -metric AE $work/run1.png $work/run2.png null: 2>&1)\" = 0 ] && [ \"\$(compare -metric AE $work/run2.png $work/run3.png null: 2>&1)\" = 0 ]; }"
 xdotool key Tab space; sleep 0.4
-check "Tab, then Space on Stop stops it" test "$(heading)" = "Wylosowano:"
+eventually "Tab, then Space on Stop stops it" heading_is "Wylosowano:"
 xdotool key Tab space; sleep 0.4
-check "Tab from Stop skips the labels, back to Start" test "$(heading)" = "Losowanie..."
+eventually "Tab from Stop skips the labels, back to Start" heading_is "Losowanie..."
 xdotool key Tab space; sleep 0.4
-result=$(number)
-check "the result is a number from 1 to 6 ($result)" grep -qx '[1-6]' <<<"$result"
+eventually "the result is a number from 1 to 6" result_shown
 grab "$work/stopped1.png" 170x284+0+0; sleep 0.3; grab "$work/stopped2.png" 170x284+0+0
 check "the result stays on show" same_image "$work/stopped1.png" "$work/stopped2.png"
 
 # The mouse: Start and Stop.
 click 85 176
-check "clicking Start draws" test "$(heading)" = "Losowanie..."
+eventually "clicking Start draws" heading_is "Losowanie..."
 click 85 232
-check "clicking Stop shows the result" test "$(heading)" = "Wylosowano:"
+eventually "clicking Stop shows the result" heading_is "Wylosowano:"
 [ -n "$screenshot" ] && grab "$screenshot" 170x284+0+0
 
 # The About box, and the window exactly as before it (the pointer rests on
