@@ -20,13 +20,6 @@ double OwnCpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long ResidentKilobytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 double ProcessCpuSeconds(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -87,6 +80,13 @@ void DrawProbe::Print() const {
                 wall, ticks_.size(), ticks_.size() / wall, at(0.5), at(0.99), intervals.empty() ? 0 : intervals.back(), late,
                 paints_ / wall, 100 * (cpuEnd_ - cpuBegin_) / wall, 100 * (xEnd_ - xBegin_) / wall, ResidentKilobytes());
     std::fflush(stdout);
+}
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void RunFor(double seconds) {

@@ -30,5 +30,8 @@ private:
     double cpuBegin_ = 0, cpuEnd_ = 0, xBegin_ = 0, xEnd_ = 0;
 };
 
+// This process's resident memory.
+long ResidentKilobytes();
+
 // Runs the event loop for `seconds`.
 void RunFor(double seconds);
