@@ -63,6 +63,11 @@ void TApplication::Initialize() {
         // Qt's own event loop, not GLib's: it wakes the program a thousand
         // times a second while drawing at a fraction of the cost.
         qputenv("QT_NO_GLIB", "1");
+        // Repaints are a few small rectangles a frame: sent down the socket
+        // they cost the X server one wake-up. Through shared memory each
+        // would first wait for the server to finish the last one, a round
+        // trip of three more.
+        qputenv("QT_XCB_NO_MITSHM", "1");
         // The program takes no command line, so Qt is given none either.
         static int argc = 1;
         static char* argv[] = {program_invocation_name, nullptr};

@@ -17,7 +17,7 @@ LabelWidget& TLabel::View() const { return static_cast<LabelWidget&>(*Widget());
 void TLabel::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    View().SetText(QString::fromStdString(caption_));
+    View().SetText(caption_);
     AdjustSize();
 }
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
-LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)) {
+LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&renderings_[shownKey_]) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     nextFrame_.setSingleShot(true);
@@ -19,10 +19,14 @@ LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)) {
     LabelAccessibility::Install();
 }
 
-void LabelWidget::SetText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    settled_.Changed(text_, std::chrono::steady_clock::now());
+void LabelWidget::SetText(const std::string& utf8) {
+    if (utf8 == shownKey_) return;
+    if (renderings_.size() > 64) Forget();  // a label that shows ever new texts
+    auto [known, added] = renderings_.try_emplace(utf8);
+    if (added) known->second.text = QString::fromStdString(utf8);
+    shownKey_ = utf8;
+    shown_ = &known->second;
+    settled_.Changed(shown_->text, std::chrono::steady_clock::now());
     RequestPaint();
 }
 
@@ -38,7 +42,7 @@ void LabelWidget::AnnounceWhenSettled() {
 }
 
 void LabelWidget::showEvent(QShowEvent* event) {
-    settled_.Shown(text_);
+    settled_.Shown(shown_->text);
     QWidget::showEvent(event);
 }
 
@@ -56,14 +60,16 @@ QSize LabelWidget::TextSize() {
 }
 
 LabelWidget::Rendering& LabelWidget::Rendered() {
-    if (renderings_.size() > 64) renderings_.clear();  // a label that shows ever new texts
-    auto known = renderings_.find(text_);
-    if (known == renderings_.end()) known = renderings_.insert(text_, {fontMetrics().horizontalAdvance(text_), {}});
-    return *known;
+    if (shown_->width < 0) shown_->width = fontMetrics().horizontalAdvance(shown_->text);
+    return *shown_;
 }
 
+// Keeps only the text on show, and that unmeasured and undrawn.
 void LabelWidget::Forget() {
+    Rendering shown;
+    shown.text = shown_->text;
     renderings_.clear();
+    shown_ = &renderings_.emplace(shownKey_, std::move(shown)).first->second;
     textHeight_ = -1;
 }
 
@@ -91,7 +97,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         QPainter painter(&rendering.image);
         painter.setPen(foreground_);
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, rendering.text);
     }
     QPainter(this).drawPixmap(0, 0, rendering.image);
     // Every change is painted within a frame, so looking from here, at most

@@ -2,12 +2,13 @@
 
 #include <QColor>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "settled_text.h"
 
@@ -15,9 +16,10 @@
 //
 // A caption may change a thousand times a second, but no screen shows more
 // than its refresh rate: repaints are held to one a frame, and the last text
-// set is always on screen within one frame. Each text is measured and drawn
-// once, then reused: shaping and rasterizing a large glyph cost far more
-// than the rest of a tick.
+// set is always on screen within one frame. Each text is converted, measured
+// and drawn once, then reused, found by the caption's own bytes: shaping and
+// rasterizing a large glyph cost far more than the rest of a tick, and even
+// decoding a one-digit caption costs an allocation.
 //
 // Assistive technologies hear of a new text once it has stood for a frame,
 // so a draw in progress does not flood them and its result is told once.
@@ -25,8 +27,8 @@ class LabelWidget : public QWidget {
 public:
     LabelWidget();
 
-    void SetText(const QString& text);
-    const QString& Text() const { return text_; }
+    void SetText(const std::string& utf8);
+    const QString& Text() const { return shown_->text; }
     // The size that fits the text in the widget's font.
     QSize TextSize();
     void SetColors(QColor background, QColor foreground);
@@ -41,8 +43,9 @@ protected:
 
 private:
     struct Rendering {
-        int width = 0;
-        QPixmap image;  // made at the first paint
+        QString text;
+        int width = -1;  // measured when first asked for
+        QPixmap image;   // made at the first paint
     };
     void RequestPaint();
     qint64 FrameNanoseconds() const;
@@ -50,7 +53,6 @@ private:
     Rendering& Rendered();
     void Forget();
 
-    QString text_;
     QColor background_;
     QColor foreground_;
     bool pressed_ = false;
@@ -59,5 +61,7 @@ private:
     SettledText settled_;
     QTimer announce_;
     int textHeight_ = -1;
-    QHash<QString, Rendering> renderings_;
+    std::unordered_map<std::string, Rendering> renderings_;  // its nodes stay put as it grows
+    std::string shownKey_;
+    Rendering* shown_;
 };

@@ -83,6 +83,25 @@ private slots:
         QCoreApplication::processEvents();  // no timer needed: one pass of the loop paints it
         QCOMPARE(log->painted, QStringList{"Wylosowano:"});
     }
+
+    // Texts are kept once seen, up to a bound: past it, and back to an old
+    // one, the label must still show and size the text it was given.
+    void aLabelOfEverNewTextsShowsAndSizesEachOne() {
+        const auto check = [&](const std::string& caption) {
+            label->SetCaption(caption);
+            const QString text = QString::fromStdString(caption);
+            QCOMPARE(static_cast<LabelWidget*>(label->Widget())->Text(), text);
+            QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance(text));
+        };
+        for (int i = 0; i < 300; ++i) {
+            check(std::string(i % 7 + 1, 'W') + std::to_string(i));
+            if (i % 50 == 0) RunEventLoop(20);  // paints some of them too
+        }
+        check("0");
+        check("W0");
+        RunEventLoop(40);
+        QCOMPARE(log->painted.value(log->painted.size() - 1), "W0");
+    }
 };
 
 QTEST_MAIN(LabelPaintingTest)
