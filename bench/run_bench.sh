@@ -62,7 +62,8 @@ row() {  # metric key unit
 }
 program_cpu=$(value cpu_percent "$work/program")
 naive_cpu=$(value cpu_percent "$work/naive")
-ideal_share=$(awk -v t="$(value ticks_per_second "$work/program")" 'BEGIN { printf "%.2f", t / 10 }')
+share() { awk -v t="$(value ticks_per_second "$1")" 'BEGIN { printf "%.2f", t / 10 }'; }
+ideal_share=$(share "$work/program")
 
 cat <<TABLE
 | Figure | Turlikon | Naive reference |
@@ -87,7 +88,7 @@ holding as much memory as the program ($program_mb MB), it woke $(value ticks_pe
 
 | Goal | Measured | Met |
 |---|---|---|
-| at least 99.9 % of the ideal 1000 ticks a second | $ideal_share % | $(verdict "$ideal_share" ">=" 99.9) |
+| at least 99.9 % of the ideal 1000 ticks a second | $ideal_share % (the floor: $(share "$work/floor") %) | $(verdict "$ideal_share" ">=" 99.9) |
 | CPU while drawing at most 2× the floor | $(ratio "$program_cpu" "$floor_cpu")× | $(verdict "$(ratio "$program_cpu" "$floor_cpu")" "<=" 2) |
 | X server at most 1.5 % of a core | $(value x_cpu_percent "$work/program") % | $(verdict "$(value x_cpu_percent "$work/program")" "<=" 1.5) |
 | chi-square below 20.5 (p = 0.001, 5 degrees of freedom) | $(value chi_square "$work/fair") | $(verdict "$(value chi_square "$work/fair")" "<" 20.5) |
