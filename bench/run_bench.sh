@@ -94,3 +94,8 @@ holding as much memory as the program ($program_mb MB), it woke $(value ticks_pe
 | chi-square below 20.5 (p = 0.001, 5 degrees of freedom) | $(value chi_square "$work/fair") | $(verdict "$(value chi_square "$work/fair")" "<" 20.5) |
 | no wake-ups while stopped | $wakeups a second | $(verdict "$wakeups" "<=" 0) |
 TABLE
+if [ "$(verdict "$(share "$work/floor")" ">=" 99.9)" != yes ]; then
+    echo
+    echo "The floor itself lost more than 0.1 % of its ticks: the machine was busy, so"
+    echo "the tick goal could not be judged in this run."
+fi
