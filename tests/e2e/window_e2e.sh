@@ -83,10 +83,18 @@ eventually "number reads 0" number_is 0
 xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
 xdotool key space; sleep 0.4
 eventually "Space on the focused Start starts a draw" heading_is "Losowanie..."
-grab "$work/run1.png" 60x110+55+30; sleep 0.05; grab "$work/run2.png" 60x110+55+30; sleep 0.05
-grab "$work/run3.png" 60x110+55+30
-check "the number changes while drawing" \
-    bash -c "! { [ \"\$(compare -metric AE $work/run1.png $work/run2.png null: 2>&1)\" = 0 ] && [ \"\$(compare -metric AE $work/run2.png $work/run3.png null: 2>&1)\" = 0 ]; }"
+# Any one look may find the number it saw before: one in six. Ten looks that
+# all find it are a number that stands still.
+number_changes() {
+    grab "$work/run_first.png" 60x110+55+30
+    for _ in $(seq 10); do
+        sleep 0.05
+        grab "$work/run_next.png" 60x110+55+30
+        same_image "$work/run_first.png" "$work/run_next.png" || return 0
+    done
+    false
+}
+check "the number changes while drawing" number_changes
 xdotool key Tab space; sleep 0.4
 eventually "Tab, then Space on Stop stops it" heading_is "Wylosowano:"
 xdotool key Tab space; sleep 0.4
