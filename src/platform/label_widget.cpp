@@ -104,8 +104,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     // once a frame, sees the last change too. Two frames of quiet make a
     // text settled: while it changes, the next paint comes before the look.
     settled_.SetSettle(std::chrono::nanoseconds(2 * FrameNanoseconds()));
-    if (const auto next = settled_.NextCheck())
-        announce_.start(std::chrono::ceil<std::chrono::milliseconds>(*next - std::chrono::steady_clock::now()));
+    if (const auto wait = settled_.WaitFrom(std::chrono::steady_clock::now()))
+        announce_.start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

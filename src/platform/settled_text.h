@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -26,9 +27,11 @@ public:
         changedAt_ = now;
         pending_ = current_ != told_;
     }
-    // When to look again, if anything is pending.
-    std::optional<TimePoint> NextCheck() const {
-        return pending_ ? std::optional(changedAt_ + settle_) : std::nullopt;
+    // How long from `now` until the next look, if anything is pending. A
+    // look already overdue, as after a late paint, is due at once.
+    std::optional<std::chrono::nanoseconds> WaitFrom(TimePoint now) const {
+        if (!pending_) return std::nullopt;
+        return std::max(std::chrono::nanoseconds(0), changedAt_ + settle_ - now);
     }
     // The text to tell at `now`, if it has settled.
     std::optional<QString> Check(TimePoint now) {

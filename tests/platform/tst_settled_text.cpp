@@ -41,11 +41,22 @@ private slots:
         SettledText settled(33ms);
         settled.Shown("Turlikon");
         settled.Changed("Wylosowano:", At(100ms));
-        QCOMPARE(settled.NextCheck(), std::optional(At(133ms)));
+        QCOMPARE(settled.WaitFrom(At(100ms)), std::optional<std::chrono::nanoseconds>(33ms));
         QCOMPARE(settled.Check(At(132ms)), std::nullopt);
         QCOMPARE(settled.Check(At(133ms)), std::optional<QString>("Wylosowano:"));
-        QCOMPARE(settled.NextCheck(), std::nullopt);
+        QCOMPARE(settled.WaitFrom(At(133ms)), std::nullopt);
         QCOMPARE(settled.Check(At(500ms)), std::nullopt);  // told already
+    }
+
+    // A busy loop can paint a change later than it would have settled: the
+    // look is then due at once, never at a negative time (which Qt's timers
+    // refuse, and the text would go untold).
+    void aLookOverdueIsDueAtOnce() {
+        SettledText settled(33ms);
+        settled.Shown("Losowanie...");
+        settled.Changed("Wylosowano:", At(100ms));
+        QCOMPARE(settled.WaitFrom(At(180ms)), std::optional<std::chrono::nanoseconds>(0ns));
+        QCOMPARE(settled.Check(At(180ms)), std::optional<QString>("Wylosowano:"));
     }
 
     void aChangeBackToWhatWasToldIsNoNews() {
@@ -53,7 +64,7 @@ private slots:
         settled.Shown("4");
         settled.Changed("5", At(0ms));
         settled.Changed("4", At(1ms));
-        QCOMPARE(settled.NextCheck(), std::nullopt);
+        QCOMPARE(settled.WaitFrom(At(1ms)), std::nullopt);
         QCOMPARE(settled.Check(At(100ms)), std::nullopt);
     }
 };
