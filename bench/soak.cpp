@@ -22,6 +22,12 @@ long OpenDescriptors() { return long(QDir("/proc/self/fd").entryList(QDir::NoDot
 
 long ticks = 0;
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void CountTicks() {
     Form1->Timer1->SetOnTimer([handler = Form1->Timer1->OnTimer()](TObject* sender) {
         ++ticks;
@@ -87,9 +93,15 @@ int main(int argc, char** argv) {
                 rssBefore, rssAfterDraw, rssAfterPairs, rssAfter);
     std::printf("| RSS growth | %ld kB (goal: under 1024 kB) |\n", rssAfter - rssBefore);
     std::printf("| Open descriptors before / after | %ld / %ld |\n", fdsBefore, fdsAfter);
+    // A slowdown that grows with time shows in the later half as a whole; a
+    // spell of load on the machine moves a window or two, not the median.
+    const std::size_t half = rates.size() / 2;
+    const double earlier = Median({rates.begin(), rates.begin() + std::max<std::size_t>(half, 1)});
+    const double later = Median({rates.begin() + half, rates.end()});
     std::printf("| Ticks a second, first / last 30 s | %.1f / %.1f |\n", rates.front(), rates.back());
     std::printf("| Ticks a second, lowest / highest 30 s | %.1f / %.1f |\n", *low, *high);
-    const bool met = rssAfter - rssBefore < 1024 && fdsAfter == fdsBefore && rates.back() >= rates.front() - 2;
+    std::printf("| Ticks a second, median of the first / second half | %.1f / %.1f |\n", earlier, later);
+    const bool met = rssAfter - rssBefore < 1024 && fdsAfter == fdsBefore && later >= earlier - 2;
     std::printf("\nGoal %s.\n", met ? "met" : "NOT met");
     delete Form1;
     return met ? 0 : 1;
