@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
-LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&renderings_[shownKey_]) {
+LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&*renderings_.try_emplace("").first) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     nextFrame_.setSingleShot(true);
@@ -20,13 +20,12 @@ LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&re
 }
 
 void LabelWidget::SetText(const std::string& utf8) {
-    if (utf8 == shownKey_) return;
+    if (utf8 == shown_->first) return;
     if (renderings_.size() > 64) Forget();  // a label that shows ever new texts
     auto [known, added] = renderings_.try_emplace(utf8);
     if (added) known->second.text = QString::fromStdString(utf8);
-    shownKey_ = utf8;
-    shown_ = &known->second;
-    settled_.Changed(shown_->text, std::chrono::steady_clock::now());
+    shown_ = &*known;
+    settled_.Changed(shown_->second.text, std::chrono::steady_clock::now());
     RequestPaint();
 }
 
@@ -42,7 +41,7 @@ void LabelWidget::AnnounceWhenSettled() {
 }
 
 void LabelWidget::showEvent(QShowEvent* event) {
-    settled_.Shown(shown_->text);
+    settled_.Shown(shown_->second.text);
     QWidget::showEvent(event);
 }
 
@@ -60,16 +59,18 @@ QSize LabelWidget::TextSize() {
 }
 
 LabelWidget::Rendering& LabelWidget::Rendered() {
-    if (shown_->width < 0) shown_->width = fontMetrics().horizontalAdvance(shown_->text);
-    return *shown_;
+    Rendering& shown = shown_->second;
+    if (shown.width < 0) shown.width = fontMetrics().horizontalAdvance(shown.text);
+    return shown;
 }
 
 // Keeps only the text on show, and that unmeasured and undrawn.
 void LabelWidget::Forget() {
-    Rendering shown;
-    shown.text = shown_->text;
+    auto shown = renderings_.extract(shown_->first);
     renderings_.clear();
-    shown_ = &renderings_.emplace(shownKey_, std::move(shown)).first->second;
+    shown.mapped().width = -1;
+    shown.mapped().image = QPixmap();
+    shown_ = &*renderings_.insert(std::move(shown)).position;
     textHeight_ = -1;
 }
 

@@ -28,7 +28,7 @@ public:
     LabelWidget();
 
     void SetText(const std::string& utf8);
-    const QString& Text() const { return shown_->text; }
+    const QString& Text() const { return shown_->second.text; }
     // The size that fits the text in the widget's font.
     QSize TextSize();
     void SetColors(QColor background, QColor foreground);
@@ -61,7 +61,7 @@ private:
     SettledText settled_;
     QTimer announce_;
     int textHeight_ = -1;
-    std::unordered_map<std::string, Rendering> renderings_;  // its nodes stay put as it grows
-    std::string shownKey_;
-    Rendering* shown_;
+    using Renderings = std::unordered_map<std::string, Rendering>;
+    Renderings renderings_;
+    Renderings::value_type* shown_;  // its key is the caption on show; nodes stay put as the map grows
 };
