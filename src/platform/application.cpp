@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "application_manifest.h"
+#include "dispatch.h"
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
-#include "platform_style.h"
+#include "label_accessibility.h"
 
 namespace {
 
@@ -21,16 +21,6 @@ TApplication instance;
 QWidget* ModalParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     return Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-}
-
-QMessageBox::Icon IconOf(int flags) {
-    switch (flags & 0xF0) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
 }
 
 int ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption) {
@@ -48,15 +38,10 @@ TApplication* const Application = &instance;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-// Run has freed everything by now. Where it never ran (a test, a benchmark),
-// the process is ending and Qt's own statics may be gone before this one:
-// freeing widgets or Qt itself then would touch them, so leave it to the
-// system.
-TApplication::~TApplication() {
-    if (!QApplication::instance()) return;
-    ReleaseComponents();
-    (void)ownQApplication_.release();
-}
+// Forms have gone with Run, or with Qt (QtEnding). A QApplication of our own
+// that Run never ended is left to the system: this runs among the exit
+// handlers, where Qt's own statics may already be gone.
+TApplication::~TApplication() { (void)ownQApplication_.release(); }
 
 void TApplication::Initialize() {
     if (!QApplication::instance()) {
@@ -73,11 +58,20 @@ void TApplication::Initialize() {
         static char* argv[] = {program_invocation_name, nullptr};
         ownQApplication_ = std::make_unique<QApplication>(argc, argv);
     }
+    // Whoever ends Qt, the forms go first, while their widgets can still go.
+    qAddPostRoutine(&TApplication::QtEnding);
+    ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
+    LabelAccessibility::Install();
     title_ = QFileInfo(QString::fromLocal8Bit(program_invocation_name)).completeBaseName().toStdString();
-    styleName_ = RequestsCommonControls6(ReadApplicationManifest()) ? "Fusion" : "Windows";
-    QApplication::setStyle(new PlatformStyle(QString::fromStdString(styleName_)));
+    QApplication::setStyle("Windows");
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
+}
+
+void TApplication::QtEnding() { Application->DestroyComponents(); }
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
 }
 
 bool TApplication::BuildForm(TForm& form, const TPublished& published) {
@@ -86,7 +80,6 @@ bool TApplication::BuildForm(TForm& form, const TPublished& published) {
         ReadFormResource(form, published);
     } catch (const std::exception& error) {
         // A half-built form cannot run: say why, and let Run end the program.
-        if (mainForm_ == &form) mainForm_ = nullptr;
         delete &form;
         failedToStart_ = true;
         ShowException(error.what());
@@ -96,24 +89,28 @@ bool TApplication::BuildForm(TForm& form, const TPublished& published) {
     return true;
 }
 
-void TApplication::Run() {
+int TApplication::Run() {
+    int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
-        QApplication::exec();
+        status = QApplication::exec();
     }
-    Shutdown();
-    if (failedToStart_) std::exit(EXIT_FAILURE);
-}
-
-void TApplication::Shutdown() {
-    mainForm_ = nullptr;
     DestroyComponents();
     ownQApplication_.reset();
+    return status;
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
-    if (Flags & ~0xF0) throw Exception("MessageBox: only the icon flags are supported");
-    return ShowBox(IconOf(Flags), Text, Caption);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (Flags) {
+    case MB_OK: break;
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: throw Exception("MessageBox: only MB_OK with MB_ICONINFORMATION or MB_ICONERROR is supported");
+    }
+    return ShowBox(icon, Text, Caption);
 }
 
 void TApplication::ShowException(const std::string& message) { ShowBox(QMessageBox::Critical, message, title_); }
+
+std::string TApplication::StyleName() const { return QApplication::style()->name().toStdString(); }

@@ -11,8 +11,6 @@ struct TPublished;
 
 inline constexpr int MB_OK = 0x00;
 inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
 inline constexpr int MB_ICONINFORMATION = 0x40;
 inline constexpr int IDOK = 1;
 
@@ -22,8 +20,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Starts Qt (or joins the QApplication already running, as in tests) and
-    // picks the style that the application manifest asks for.
+    // Starts Qt (or joins the QApplication already running, as in tests),
+    // with the classic style until a form brings the application manifest.
     void Initialize();
 
     // Creates a Form, stores it in `reference` before its description is
@@ -37,8 +35,8 @@ public:
     }
 
     // Shows the main form and runs the event loop until it is closed, then
-    // frees the forms.
-    void Run();
+    // frees the forms and Qt. Returns the process's exit status.
+    int Run();
 
     // A modal box with one OK button and the icon that `Flags` names.
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
@@ -47,16 +45,19 @@ public:
 
     const std::string& Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
-    const std::string& StyleName() const { return styleName_; }
+    // The Qt style the controls are drawn in.
+    std::string StyleName() const;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     bool BuildForm(TForm& form, const TPublished& published);
-    void Shutdown();
+    static void QtEnding();
 
     std::unique_ptr<QApplication> ownQApplication_;
     TForm* mainForm_ = nullptr;
     std::string title_;
-    std::string styleName_;
     bool failedToStart_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "property_value.h"
 
 TButton::TButton(TComponent* Owner) : TControl(Owner, std::make_unique<QPushButton>()) {
+    SetTabStop(true);
     View().setFocusPolicy(Qt::StrongFocus);
     View().setAutoDefault(false);
     QObject::connect(&View(), &QPushButton::clicked, [this] { Click(); });
@@ -21,7 +22,7 @@ void TButton::Click() { Dispatch(OnClick, this); }
 
 void TButton::ReadProperty(const PropertyValue& value) {
     if (value.Name() == "Caption") SetCaption(value.String());
-    else if (value.Name() == "TabOrder") tabOrder_ = value.Integer(0, 32767);
+    else if (value.Name() == "TabOrder") SetTabOrder(value.Integer(0, 32767));
     else if (value.Name() == "OnClick") OnClick = value.Handler();
     else TControl::ReadProperty(value);
 }

@@ -15,7 +15,6 @@ public:
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    int TabOrder() const { return tabOrder_; }
     TNotifyEvent OnClick;
 
     void ReadProperty(const PropertyValue& value) override;
@@ -23,6 +22,4 @@ public:
 
 private:
     QPushButton& View() const;
-
-    int tabOrder_ = 0;
 };

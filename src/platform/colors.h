@@ -3,9 +3,9 @@
 class PropertyValue;
 class QColor;
 
-// The system colours a form description may name. They are looked up in the
-// palette of the style in use each time they are painted, as system colours
-// follow the desktop rather than the design.
+// The system colours a form description may name. A control resolves them
+// in the application's palette when it takes them, as system colours follow
+// the desktop rather than the design.
 enum class TColor {
     clBtnFace,
     clBtnHighlight,

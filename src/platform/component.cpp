@@ -5,12 +5,16 @@
 #include "property_value.h"
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
-    if (owner_) owner_->components_.push_back(this);
+    if (!owner_) return;
+    owner_->components_.push_back(this);
+    owner_->Notification(this, TOperation::opInsert);
 }
 
 TComponent::~TComponent() {
     DestroyComponents();
-    if (owner_) std::erase(owner_->components_, this);
+    if (!owner_) return;
+    std::erase(owner_->components_, this);
+    owner_->Notification(this, TOperation::opRemove);
 }
 
 void TComponent::DestroyComponents() {

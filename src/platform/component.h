@@ -1,24 +1,17 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "notify_event.h"
+
 class PropertyValue;
-class TComponent;
 
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-// An event: the handler gets the component that raised it.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+enum class TOperation { opInsert, opRemove };
 
 // Owns the components created with it as their owner and frees them with
-// itself, in the reverse order of their creation.
+// itself, in the reverse order of their creation. That list is the one owner
+// of each component: nothing else frees one.
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* Owner);
@@ -26,7 +19,6 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::vector<TComponent*>& Components() const { return components_; }
@@ -39,10 +31,10 @@ public:
     bool Loading() const { return loading_; }
 
 protected:
+    // Told when a component joins or leaves this one's list, so that no
+    // pointer to it outlives it here.
+    virtual void Notification(TComponent*, TOperation) {}
     void DestroyComponents();
-    // Forgets the owned components without freeing them, for a process
-    // that is ending.
-    void ReleaseComponents() { components_.clear(); }
 
 private:
     TComponent* owner_;

@@ -3,12 +3,38 @@
 #include <QWidget>
 #include <cmath>
 
-#include "form.h"
 #include "property_value.h"
+
+TWinControl::TWinControl(TComponent* Owner, std::unique_ptr<QWidget> handle)
+    : TComponent(Owner), handle_(std::move(handle)) {}
+
+TWinControl::~TWinControl() {
+    // Our own controls go while our window still holds theirs. Any other
+    // owner's controls only leave it: Qt would otherwise free their widgets
+    // with ours, and their owner would free them again.
+    DestroyComponents();
+    while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+}
+
+void TWinControl::InsertControl(TControl* control) { control->SetParent(this); }
+
+void TWinControl::SetFont(const TFont& font) {
+    font_ = font;
+    handle_->setFont(font_.ToQFont());
+    for (TControl* control : controls_) control->ParentFontChanged();
+}
+
+void TWinControl::SetColor(TColor color) {
+    color_ = color;
+    for (TControl* control : controls_) control->ParentColorChanged();
+}
 
 TControl::TControl(TComponent* Owner, std::unique_ptr<QWidget> widget) : TComponent(Owner), widget_(std::move(widget)) {}
 
-TControl::~TControl() = default;
+// The widget leaves its parent's window as Qt frees it.
+TControl::~TControl() {
+    if (parent_) std::erase(parent_->controls_, this);
+}
 
 int TControl::Left() const { return widget_->x(); }
 int TControl::Top() const { return widget_->y(); }
@@ -19,10 +45,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     widget_->setGeometry(left, top, width, height);
 }
 
-void TControl::SetParent(TForm* parent) {
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent_) std::erase(parent_->controls_, this);
     parent_ = parent;
     widget_->setParent(parent ? parent->Handle() : nullptr);
     if (parent) {
+        parent->controls_.push_back(this);
         widget_->show();
         ParentFontChanged();
         ParentColorChanged();

@@ -1,15 +1,44 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "colors.h"
 #include "component.h"
 #include "font.h"
 
 class QWidget;
-class TForm;
+class TControl;
 
-// A component that shows on its form, through a Qt widget it owns.
+// What a parent gives the controls on it: a window to sit in, and a font
+// and a colour they may take as their own. A form is one. The parent only
+// places its controls; their owner frees them.
+class TWinControl : public TComponent {
+public:
+    TWinControl(TComponent* Owner, std::unique_ptr<QWidget> handle);
+    ~TWinControl() override;
+
+    QWidget* Handle() const { return handle_.get(); }
+    const TFont& Font() const { return font_; }
+    TColor Color() const { return color_; }
+    const std::vector<TControl*>& Controls() const { return controls_; }
+
+    // Makes `control` a child window of this one.
+    void InsertControl(TControl* control);
+
+protected:
+    void SetFont(const TFont& font);
+    void SetColor(TColor color);
+
+private:
+    friend class TControl;
+    std::unique_ptr<QWidget> handle_;
+    TFont font_;
+    TColor color_ = TColor::clBtnFace;
+    std::vector<TControl*> controls_;
+};
+
+// A component that shows on its parent, through a Qt widget it owns.
 class TControl : public TComponent {
 public:
     TControl(TComponent* Owner, std::unique_ptr<QWidget> widget);
@@ -21,13 +50,16 @@ public:
     int Height() const;
     void SetBounds(int left, int top, int width, int height);
 
-    TForm* Parent() const { return parent_; }
-    void SetParent(TForm* parent);
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
 
     const TFont& Font() const { return font_; }
     bool ParentFont() const { return parentFont_; }
     TColor Color() const { return color_; }
     bool ParentColor() const { return parentColor_; }
+    // Whether Tab reaches this control, and where among its siblings.
+    bool TabStop() const { return tabStop_; }
+    int TabOrder() const { return tabOrder_; }
 
     void ReadProperty(const PropertyValue& value) override;
 
@@ -42,14 +74,18 @@ public:
 protected:
     virtual void FontChanged();
     virtual void ColorChanged() {}
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
 
 private:
     std::unique_ptr<QWidget> widget_;
-    TForm* parent_ = nullptr;
+    TWinControl* parent_ = nullptr;
     TFont font_;
     bool parentFont_ = true;
     TColor color_ = TColor::clBtnFace;
     bool parentColor_ = true;
+    bool tabStop_ = false;
+    int tabOrder_ = 0;
 };
 
 // Windows' MulDiv: a * b / c, rounded half away from zero.

@@ -1,16 +1,31 @@
 #include "dispatch.h"
 
+#include <cstdio>
 #include <exception>
 
-#include "application.h"
+std::function<void(const std::string&)> ShowExceptionHook = [](const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+};
+
+namespace {
+
+void Report(const std::string& message) noexcept {
+    try {
+        ShowExceptionHook(message);
+    } catch (...) {
+        // Nothing left to tell it with: the event loop must go on regardless.
+    }
+}
+
+}  // namespace
 
 void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept {
     if (!event) return;
     try {
         event(sender);
     } catch (const std::exception& error) {
-        Application->ShowException(error.what());
+        Report(error.what());
     } catch (...) {
-        Application->ShowException("Unknown error");
+        Report("Unknown error");
     }
 }

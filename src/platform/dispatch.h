@@ -1,8 +1,16 @@
 #pragma once
 
-#include "component.h"
+#include <functional>
+#include <string>
+
+#include "notify_event.h"
 
 // Every event reaches its handler through here. An error the handler lets
-// escape is shown in the standard error box and the program goes on: no
-// exception ever unwinds into Qt's event loop.
+// escape goes to ShowExceptionHook and the program goes on: no exception ever
+// unwinds into Qt's event loop.
 void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept;
+
+// Shows an error that escaped a handler. The application installs its
+// standard error box here when it starts; until then the error is written to
+// standard error, so that this unit needs nothing of the application.
+extern std::function<void(const std::string& message)> ShowExceptionHook;

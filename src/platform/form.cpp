@@ -1,49 +1,30 @@
 #include "form.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 
-#include "button.h"
-#include "control.h"
 #include "dispatch.h"
-#include "form_widget.h"
 #include "property_value.h"
 
-void FormWidget::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && closed) closed();
-}
-
-TForm::TForm(TComponent* Owner) : TComponent(Owner), widget_(std::make_unique<FormWidget>()) {
-    widget_->setAutoFillBackground(true);
+TForm::TForm(TComponent* Owner) : TWinControl(Owner, std::make_unique<QWidget>()) {
+    Handle()->setAutoFillBackground(true);
     UpdateWindowFlags();
     UpdateSize();
     UpdateColors();
-    widget_->setFont(font_.ToQFont());
+    SetFont(Font());
 }
 
-TForm::~TForm() {
-    // The controls' widgets are children of ours: free them first, while ours lives.
-    DestroyComponents();
-}
+std::string TForm::Caption() const { return Handle()->windowTitle().toStdString(); }
 
-QWidget* TForm::Handle() const { return widget_.get(); }
-
-std::string TForm::Caption() const { return widget_->windowTitle().toStdString(); }
-
-void TForm::SetCaption(const std::string& caption) { widget_->setWindowTitle(QString::fromStdString(caption)); }
+void TForm::SetCaption(const std::string& caption) { Handle()->setWindowTitle(QString::fromStdString(caption)); }
 
 void TForm::Show() {
-    widget_->move(left_, top_);
-    widget_->show();
+    Handle()->move(left_, top_);
+    Handle()->show();
 }
 
-void TForm::Close() { widget_->close(); }
-
-bool TForm::Visible() const { return widget_->isVisible(); }
-
-void TForm::InsertControl(TControl* control) { control->SetParent(this); }
+bool TForm::Visible() const { return Handle()->isVisible(); }
 
 void TForm::ReadProperty(const PropertyValue& value) {
     const std::string_view name = value.Name();
@@ -74,13 +55,12 @@ void TForm::ReadProperty(const PropertyValue& value) {
         }
         UpdateWindowFlags();
     } else if (name == "Color") {
-        color_ = ReadColor(value);
+        SetColor(ReadColor(value));
         UpdateColors();
     } else if (name.starts_with("Font.")) {
-        font_.ReadProperty(value.Member("Font."));
-        widget_->setFont(font_.ToQFont());
-        for (TComponent* component : Components())
-            if (auto* control = dynamic_cast<TControl*>(component)) control->ParentFontChanged();
+        TFont font = Font();
+        font.ReadProperty(value.Member("Font."));
+        SetFont(font);
     } else if (name == "OldCreateOrder") {
         // OnCreate always runs after the whole form is built; the old order,
         // in the middle of construction, has no place here.
@@ -106,11 +86,10 @@ void TForm::ChangeScale(int m, int d) {
     clientWidth_ = MulDiv(clientWidth_, m, d);
     clientHeight_ = MulDiv(clientHeight_, m, d);
     UpdateSize();
-    for (TComponent* component : Components())
-        if (auto* control = dynamic_cast<TControl*>(component)) control->ChangeScale(m, d);
+    for (TControl* control : Controls()) control->ChangeScale(m, d);
 }
 
-int TForm::MeasuredTextHeight() const { return QFontMetrics(font_.ToQFont()).height(); }
+int TForm::MeasuredTextHeight() const { return QFontMetrics(Font().ToQFont()).height(); }
 
 void TForm::DoCreate() { Dispatch(OnCreate, this); }
 
@@ -120,34 +99,31 @@ void TForm::UpdateWindowFlags() {
     if (borderIcons_.biMinimize) flags |= Qt::WindowMinimizeButtonHint;
     if (borderIcons_.biMaximize && borderStyle_ == TFormBorderStyle::bsSizeable)
         flags |= Qt::WindowMaximizeButtonHint;
-    widget_->setWindowFlags(flags);
+    Handle()->setWindowFlags(flags);
 }
 
 void TForm::UpdateSize() {
     if (borderStyle_ == TFormBorderStyle::bsSingle) {
-        widget_->setFixedSize(clientWidth_, clientHeight_);
+        Handle()->setFixedSize(clientWidth_, clientHeight_);
     } else {
-        widget_->setMinimumSize(0, 0);
-        widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        widget_->resize(clientWidth_, clientHeight_);
+        Handle()->setMinimumSize(0, 0);
+        Handle()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        Handle()->resize(clientWidth_, clientHeight_);
     }
 }
 
 void TForm::UpdateColors() {
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, ColorToRGB(color_));
-    widget_->setPalette(palette);
-    for (TComponent* component : Components())
-        if (auto* control = dynamic_cast<TControl*>(component)) control->ParentColorChanged();
+    QPalette palette = Handle()->palette();
+    palette.setColor(QPalette::Window, ColorToRGB(Color()));
+    Handle()->setPalette(palette);
 }
 
 void TForm::ArrangeTabOrder() {
-    std::vector<TButton*> buttons;
-    for (TComponent* component : Components())
-        if (auto* button = dynamic_cast<TButton*>(component)) buttons.push_back(button);
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const TButton* a, const TButton* b) { return a->TabOrder() < b->TabOrder(); });
-    for (std::size_t i = 1; i < buttons.size(); ++i)
-        QWidget::setTabOrder(buttons[i - 1]->Widget(), buttons[i]->Widget());
-    if (!buttons.empty()) buttons.front()->Widget()->setFocus();
+    std::vector<TControl*> stops;
+    std::copy_if(Controls().begin(), Controls().end(), std::back_inserter(stops),
+                 [](const TControl* control) { return control->TabStop(); });
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+    if (!stops.empty()) stops.front()->Widget()->setFocus();
 }

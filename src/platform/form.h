@@ -3,13 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "colors.h"
-#include "component.h"
-#include "font.h"
-
-class FormWidget;
-class QWidget;
-class TControl;
+#include "control.h"
 
 enum class TFormBorderStyle { bsSizeable, bsSingle };
 
@@ -21,10 +15,9 @@ struct TBorderIcons {
 
 // A top-level window. Its components come from its form description, read
 // by ReadForm (form_loader.h); OnCreate runs once all of them are built.
-class TForm : public TComponent {
+class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* Owner);
-    ~TForm() override;
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);
@@ -34,13 +27,10 @@ public:
     int ClientHeight() const { return clientHeight_; }
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     TBorderIcons BorderIcons() const { return borderIcons_; }
-    TColor Color() const { return color_; }
-    const TFont& Font() const { return font_; }
     int TextHeight() const { return textHeight_; }
     TNotifyEvent OnCreate;
 
     void Show();
-    void Close();
     bool Visible() const;
 
     void ReadProperty(const PropertyValue& value) override;
@@ -51,24 +41,16 @@ public:
     int MeasuredTextHeight() const;
     void DoCreate();
 
-    QWidget* Handle() const;
-    // Makes `control` a child window of this form.
-    void InsertControl(TControl* control);
-
 private:
     void UpdateWindowFlags();
     void UpdateSize();
     void UpdateColors();
     void ArrangeTabOrder();
-
-    std::unique_ptr<FormWidget> widget_;
     int left_ = 0;
     int top_ = 0;
     int clientWidth_ = 320;
     int clientHeight_ = 240;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_;
-    TColor color_ = TColor::clBtnFace;
-    TFont font_;
     int textHeight_ = 0;
 };

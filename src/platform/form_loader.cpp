@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kKnownClasses[] = {"TLabel", "TButton", "TTimer", "TXPManifest"};
-
 [[noreturn]] void Fail(std::string_view source, int line, std::string_view message, std::string_view word) {
     throw EReadError(FormErrorMessage(source, line, message, word));
 }
@@ -42,8 +40,10 @@ void ReadForm(TForm& form, const TPublished& published, std::string_view text, s
 
     std::set<std::string_view> bound;
     for (const FormObject& child : root.children) {
-        const auto known = std::find(std::begin(kKnownClasses), std::end(kKnownClasses), child.className);
-        if (known == std::end(kKnownClasses)) Fail(source, child.line, "unknown class", child.className);
+        // The classes a form may hold are those its fields hold.
+        if (std::none_of(published.fields.begin(), published.fields.end(),
+                         [&](const TPublished::Field& f) { return f.className == child.className; }))
+            Fail(source, child.line, "unknown class", child.className);
         const auto field = std::find_if(published.fields.begin(), published.fields.end(),
                                         [&](const TPublished::Field& f) { return f.name == child.name; });
         if (field == published.fields.end()) Fail(source, child.line, "unknown component", child.name);

@@ -14,10 +14,11 @@ TLabel::TLabel(TComponent* Owner) : TControl(Owner, std::make_unique<LabelWidget
 
 LabelWidget& TLabel::View() const { return static_cast<LabelWidget&>(*Widget()); }
 
+const std::string& TLabel::Caption() const { return View().Caption(); }
+
 void TLabel::SetCaption(const std::string& caption) {
-    if (caption == caption_) return;
-    caption_ = caption;
-    View().SetText(caption_);
+    if (caption == Caption()) return;
+    View().SetText(caption);
     AdjustSize();
 }
 

@@ -14,7 +14,7 @@ public:
 
     explicit TLabel(TComponent* Owner);
 
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const;
     void SetCaption(const std::string& caption);
     TNotifyEvent OnClick;
 
@@ -30,6 +30,4 @@ protected:
 private:
     void AdjustSize();
     LabelWidget& View() const;
-
-    std::string caption_;
 };

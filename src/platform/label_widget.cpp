@@ -1,7 +1,5 @@
 #include "label_widget.h"
 
-#include "label_accessibility.h"
-
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +14,6 @@ LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&*r
     announce_.setSingleShot(true);
     announce_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&announce_, &QTimer::timeout, this, &LabelWidget::AnnounceWhenSettled);
-    LabelAccessibility::Install();
 }
 
 void LabelWidget::SetText(const std::string& utf8) {

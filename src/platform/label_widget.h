@@ -21,13 +21,14 @@
 // rasterizing a large glyph cost far more than the rest of a tick, and even
 // decoding a one-digit caption costs an allocation.
 //
-// Assistive technologies hear of a new text once it has stood for a frame,
+// Assistive technologies hear of a new text once it has stood for two frames,
 // so a draw in progress does not flood them and its result is told once.
 class LabelWidget : public QWidget {
 public:
     LabelWidget();
 
     void SetText(const std::string& utf8);
+    const std::string& Caption() const { return shown_->first; }
     const QString& Text() const { return shown_->second.text; }
     // The size that fits the text in the widget's font.
     QSize TextSize();

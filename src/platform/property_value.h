@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "component.h"
+#include "notify_event.h"
 
 struct FormProperty;
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Decides when a label's text is news for assistive technologies: once it has
-// stood unchanged for a while (a frame) and differs from the last one told.
+// stood unchanged for a while (two frames) and differs from the last one told.
 // A text that changes every millisecond is never news; where it stops is,
 // once.
 class SettledText {

@@ -4,5 +4,5 @@
 int main() {
     Application->Initialize();
     Application->CreateForm<TForm1>(Form1);
-    Application->Run();
+    return Application->Run();
 }

@@ -74,6 +74,14 @@ xdotool windowsize "$window" 400 500; sleep 0.3
 IFS=, read -r x y width height < <(geometry)
 check "cannot be resized" test "$width,$height" = "170,284"
 
+# The form holds a TXPManifest, so the shipped program draws themed
+# controls: Start shades from light at its top to darker at its bottom,
+# where the classic style paints it flat.
+red_at() { import -window "$window" -crop "1x1+$1+$2" +repage -format '%[fx:int(255*r)]' info:; }
+top_red=$(red_at 84 154); bottom_red=$(red_at 84 198)
+check "Start is drawn in the themed style (red $top_red at its top, $bottom_red at its bottom)" \
+    test $((top_red - bottom_red)) -gt 20
+
 # Ready.
 check "caption reads Turlikon" test "$(xdotool getwindowname "$window")" = "Turlikon"
 eventually "heading reads Turlikon" heading_is "Turlikon"

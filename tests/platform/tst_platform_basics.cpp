@@ -108,15 +108,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, Application->MessageBox("?", "?", MB_ICONINFORMATION | 0x4));
     }
 
-    // A fresh icon for every box grew Qt's pixmap cache by one entry per box.
-    void everyBoxSharesOneDrawnIcon() {
-        QStyle* style = QApplication::style();
-        const QIcon first = style->standardIcon(QStyle::SP_MessageBoxInformation);
-        QVERIFY(!first.isNull());
-        QCOMPARE(style->standardIcon(QStyle::SP_MessageBoxInformation).cacheKey(), first.cacheKey());
-        QVERIFY(style->standardIcon(QStyle::SP_MessageBoxCritical).cacheKey() != first.cacheKey());
-    }
-
     void labelFitsItsTextAndKeepsItsLeftEdge() {
         TForm form(nullptr);
         auto* label = new TLabel(&form);

@@ -16,6 +16,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
         bool modal = false;
+        QWidget* parent = nullptr;
     };
 
     ModalBoxCloser() {
@@ -31,7 +32,7 @@ private:
         if (!box) return;
         poll_.stop();
         seen_ = {true, box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
-                 box->windowModality() == Qt::ApplicationModal};
+                 box->windowModality() == Qt::ApplicationModal, box->parentWidget()};
         QTest::keyClick(box, Qt::Key_Return);
     }
 

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(Form1->Button1->Caption(), "Stop");
         QCOMPARE(Text(Form1->Label3), "[About]");
         QVERIFY(Form1->XPManifest1);
-        QCOMPARE(Application->StyleName(), "Fusion");  // this executable carries the manifest
+        QCOMPARE(Application->StyleName(), "fusion");  // the form holds a TXPManifest
     }
 
     void placesAndLooksAsDesigned() {
