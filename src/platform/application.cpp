@@ -5,14 +5,18 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include "command_line.h"
 #include "dispatch.h"
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
 #include "label_accessibility.h"
+#include "qt_start.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ QWidget* ModalParent() {
 }
 
 int ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption) {
+    StartupFinished();  // a window is up, and the user may take their time with it
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                     ModalParent());
     box.setWindowModality(Qt::ApplicationModal);
@@ -44,25 +49,29 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() { (void)ownQApplication_.release(); }
 
 void TApplication::Initialize() {
+    static int argc = 1;
+    static char* argv[] = {program_invocation_name, nullptr};
+    Initialize(argc, argv);
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
     if (!QApplication::instance()) {
+        ProcessCommandLine(argc, argv, title_, PROGRAM_VERSION);
         // Qt's own event loop, not GLib's: it wakes the program a thousand
         // times a second while drawing at a fraction of the cost.
-        qputenv("QT_NO_GLIB", "1");
+        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
         // Repaints are a few small rectangles a frame: sent down the socket
         // they cost the X server one wake-up. Through shared memory each
         // would first wait for the server to finish the last one, a round
         // trip of three more.
-        qputenv("QT_XCB_NO_MITSHM", "1");
-        // The program takes no command line, so Qt is given none either.
-        static int argc = 1;
-        static char* argv[] = {program_invocation_name, nullptr};
-        ownQApplication_ = std::make_unique<QApplication>(argc, argv);
+        if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        ownQApplication_ = StartQt(argc, argv, title_);
     }
     // Whoever ends Qt, the forms go first, while their widgets can still go.
     qAddPostRoutine(&TApplication::QtEnding);
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     LabelAccessibility::Install();
-    title_ = QFileInfo(QString::fromLocal8Bit(program_invocation_name)).completeBaseName().toStdString();
     QApplication::setStyle("Windows");
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
@@ -93,6 +102,7 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
+        QTimer::singleShot(0, &StartupFinished);
         status = QApplication::exec();
     }
     DestroyComponents();
@@ -111,6 +121,22 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     return ShowBox(icon, Text, Caption);
 }
 
-void TApplication::ShowException(const std::string& message) { ShowBox(QMessageBox::Critical, message, title_); }
+// One error box at a time: a handler that fails on every tick would
+// otherwise open a new box inside the last one's loop, a thousand a second.
+// What fails while one is open goes to standard error.
+void TApplication::ShowException(const std::string& message) {
+    if (showingException_) {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), message.c_str());
+        return;
+    }
+    showingException_ = true;
+    try {
+        ShowBox(QMessageBox::Critical, message, title_);
+    } catch (...) {
+        showingException_ = false;
+        throw;
+    }
+    showingException_ = false;
+}
 
 std::string TApplication::StyleName() const { return QApplication::style()->name().toStdString(); }

@@ -20,8 +20,10 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Starts Qt (or joins the QApplication already running, as in tests),
-    // with the classic style until a form brings the application manifest.
+    // Reads the command line (see command_line.h) and starts Qt on it (see
+    // qt_start.h), or joins the QApplication already running, as in tests;
+    // the controls are classic until a form brings the application manifest.
+    void Initialize(int& argc, char** argv);
     void Initialize();
 
     // Creates a Form, stores it in `reference` before its description is
@@ -59,6 +61,7 @@ private:
     TForm* mainForm_ = nullptr;
     std::string title_;
     bool failedToStart_ = false;
+    bool showingException_ = false;
 };
 
 extern TApplication* const Application;

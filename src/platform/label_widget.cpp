@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cmath>
 
 LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&*renderings_.try_emplace("").first) {
     setFocusPolicy(Qt::NoFocus);
@@ -88,8 +89,12 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     sinceLastPaint_.start();
     Rendering& rendering = Rendered();
     const qreal ratio = devicePixelRatioF();
-    if (rendering.image.deviceIndependentSize() != QSizeF(size()) || rendering.image.devicePixelRatio() != ratio) {
-        rendering.image = QPixmap(size() * ratio);
+    // In device pixels, rounded up: at a fractional scale the widget's
+    // logical size times the ratio is no whole number, and compared as
+    // logical sizes the image would never match, nor cover the widget.
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (rendering.image.size() != pixels || rendering.image.devicePixelRatio() != ratio) {
+        rendering.image = QPixmap(pixels);
         rendering.image.setDevicePixelRatio(ratio);
         rendering.image.fill(background_);
         QPainter painter(&rendering.image);

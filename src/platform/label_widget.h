@@ -29,6 +29,8 @@ public:
 
     void SetText(const std::string& utf8);
     const std::string& Caption() const { return shown_->first; }
+    // The drawing of the text on show, made at its first paint and reused.
+    const QPixmap& Image() const { return shown_->second.image; }
     const QString& Text() const { return shown_->second.text; }
     // The size that fits the text in the widget's font.
     QSize TextSize();

@@ -1,8 +1,8 @@
 #include "Unit1.h"
 #include "application.h"
 
-int main() {
-    Application->Initialize();
+int main(int argc, char** argv) {
+    Application->Initialize(argc, argv);
     Application->CreateForm<TForm1>(Form1);
     return Application->Run();
 }

@@ -84,6 +84,23 @@ private slots:
         QCOMPARE(log->painted, QStringList{"Wylosowano:"});
     }
 
+    // Run at fractional scales too (see CMakeLists.txt).
+    void aTextIsDrawnOnceAndCoversTheWholeLabel() {
+        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        label->SetCaption("0 ");  // no descender below, a blank at the right: the edges are background
+        widget->repaint();
+        const qint64 drawn = widget->Image().cacheKey();
+        const QImage first = widget->grab().toImage();
+        widget->repaint();
+        QCOMPARE(widget->Image().cacheKey(), drawn);  // the second paint reused the first drawing
+        const QImage grabbed = widget->grab().toImage();
+        QCOMPARE(grabbed, first);
+        // The opaque label paints every pixel: its last row and column are its background.
+        const QColor background = grabbed.pixelColor(grabbed.width() - 1, 0);
+        for (int x = 0; x < grabbed.width(); ++x) QCOMPARE(grabbed.pixelColor(x, grabbed.height() - 1), background);
+        for (int y = 0; y < grabbed.height(); ++y) QCOMPARE(grabbed.pixelColor(grabbed.width() - 1, y), background);
+    }
+
     // Texts are kept once seen, up to a bound: past it, and back to an old
     // one, the label must still show and size the text it was given.
     void aLabelOfEverNewTextsShowsAndSizesEachOne() {

@@ -15,6 +15,7 @@
 #include "label_widget.h"
 #include "modal_box.h"
 #include "sysutils.h"
+#include "timer.h"
 
 class PlatformBasicsTest : public QObject {
     Q_OBJECT
@@ -95,6 +96,36 @@ private slots:
         QCOMPARE(closer.seen().icon, QMessageBox::Critical);
         QCOMPARE(closer.seen().buttons, 1);
         QVERIFY(after);
+    }
+
+    // A handler that fails on every tick, while its error box is open.
+    void oneErrorBoxAtATime() {
+        TTimer timer(nullptr);
+        timer.Loaded();
+        timer.SetInterval(1);
+        int calls = 0;
+        timer.SetOnTimer([&](TObject*) {
+            ++calls;
+            throw std::runtime_error("Zawsze źle");
+        });
+        int mostOpen = 0;
+        QElapsedTimer since;
+        QTimer look;
+        look.callOnTimeout([&] {
+            int open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+            mostOpen = std::max(mostOpen, open);
+            if (since.elapsed() < 150 || calls < 20) return;
+            timer.SetEnabled(false);
+            if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+        });
+        look.start(5);
+        since.start();
+        timer.SetEnabled(true);
+        QTRY_VERIFY(!timer.Enabled() && !QApplication::activeModalWidget());
+        QVERIFY(calls >= 20);
+        QCOMPARE(mostOpen, 1);
     }
 
     void messageBoxShowsOneOkButton() {

@@ -11,6 +11,12 @@
 // must give each number about equally often. The bound is generous
 // (p < 1e-6): it catches gross bias, such as ticks handled in batches, not
 // chance.
+//
+// The display starts at "0", and only a tick changes it, to 1 to 6. So a
+// Stop before the very first tick of the run, which a loaded machine can
+// bring about, shows "0"; after that no Stop can, since Start leaves the
+// number as it was. A "0" is therefore allowed as the first result only, and
+// the fairness is that of the results 1 to 6.
 class FairnessTest : public QObject {
     Q_OBJECT
 
@@ -22,6 +28,7 @@ private slots:
         QVERIFY(Form1);
         constexpr int kStops = 1200;
         QMap<QString, int> counts;
+        QStringList results;
         std::atomic<int> done{0};
         std::thread presser([&] {
             std::mt19937 random(20261220);
@@ -30,7 +37,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
                 QMetaObject::invokeMethod(qApp, [&] {
                     Form1->Button1->Click();
-                    ++counts[QString::fromStdString(Form1->Label1->Caption())];
+                    results << QString::fromStdString(Form1->Label1->Caption());
                     Form1->Button2->Click();
                     ++done;
                 });
@@ -41,8 +48,10 @@ private slots:
         presser.join();
         Form1->Button1->Click();
 
+        if (results.first() == "0") results.removeFirst();
+        for (const QString& result : results) ++counts[result];
         QCOMPARE(counts.keys(), QStringList({"1", "2", "3", "4", "5", "6"}));
-        const double expected = kStops / 6.0;
+        const double expected = results.size() / 6.0;
         double chiSquare = 0;
         for (const int count : counts) chiSquare += (count - expected) * (count - expected) / expected;
         QVERIFY2(chiSquare < 35.9, qPrintable(QString::number(chiSquare)));

@@ -1,0 +1,85 @@
+#!/bin/bash
+# How the real program starts, or refuses to: the command line, and every
+# way the start can fail, each with its exit status and its one line on
+# standard error. Usage: startup.sh path/to/turlikon   (DISPLAY must be set)
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Under AddressSanitizer, which reserves terabytes of address space and
+# starts threads of its own, the limits below mean something else.
+sanitized=0
+grep -q __asan_init <(nm -D "$program" 2>/dev/null) && sanitized=1
+
+# A copy that another user may run, for the row that runs as nobody.
+chmod 755 "$work" && mkdir -m 755 "$work/bin" && cp "$program" "$work/bin/turlikon" && chmod 755 "$work/bin/turlikon"
+mkdir -m 700 "$work/runtime"
+
+# what | status | the first line of stderr (of stdout, with "out:"; the last
+# of stderr, with "last:", where a library writes to it beside Qt) | command
+rows=(
+    "no DISPLAY|1|turlikon: cannot open display: DISPLAY is not set|env -u DISPLAY -u WAYLAND_DISPLAY $program"
+    "a display that is not there|1|turlikon: cannot open display :999|env DISPLAY=:999 $program"
+    "Qt's -display option reaches Qt|1|turlikon: cannot open display :998|$program -display :998"
+    "Wayland with no compositor|1|turlikon: cannot connect to the window system 'wayland'|env QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=$work/runtime $program"
+    "an unknown platform|1|turlikon: no window-system plugin 'bogus'|env QT_QPA_PLATFORM=bogus $program"
+    "too few descriptors for Qt|1|last:turlikon: cannot start: QEventDispatcherUNIXPrivate(): Cannot continue without a thread pipe|bash -c 'ulimit -n 6; exec $program'"
+    "--help|0|out:Usage: turlikon [OPTION]...|$program --help"
+    "-h|0|out:Usage: turlikon [OPTION]...|$program -h"
+    "--version|0|out:turlikon 1.0|$program --version"
+    "an unknown option|2|turlikon: Unknown option 'no-such-option'.|$program --no-such-option"
+    "an argument|2|turlikon: unexpected argument 'file.txt'|$program file.txt"
+)
+if [ "$sanitized" = 0 ]; then
+    rows+=("no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")
+    rows+=("too little memory|1|turlikon: cannot connect to the window system 'xcb'|bash -c 'ulimit -v 95000; exec $program'")
+fi
+[ "$(id -u)" = 0 ] || echo "note: not root, so the row run as nobody may not apply"
+
+for row in "${rows[@]}"; do
+    IFS='|' read -r what status line command <<<"$row"
+    stream=err
+    pick=head
+    [[ $line == out:* ]] && { stream=out; line=${line#out:}; }
+    [[ $line == last:* ]] && { pick=tail; line=${line#last:}; }
+    start=$(date +%s%N)
+    timeout 15 bash -c "$command" >"$work/out" 2>"$work/err" </dev/null
+    got=$?
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+    first=$($pick -1 "$work/$stream")
+    lines=$(wc -l <"$work/err")
+    if [ "$got" != "$status" ]; then
+        fail "$what: exit status $got, not $status"; cat "$work/err"
+    elif [ "$first" != "$line" ]; then
+        fail "$what: std$stream reads '$first', not '$line'"
+    elif [ "$status" = 1 ] && [ "$pick" = head ] && [ "$lines" != 1 ]; then
+        fail "$what: $lines lines on stderr, not one"; cat "$work/err"
+    else
+        echo "ok: $what: status $got, '$line' (${took} ms)"
+    fi
+done
+
+# With its standard error closed, the program still shows its window: the
+# display's socket must not take descriptor 2.
+env -u XDG_RUNTIME_DIR "$program" 2>&- &
+pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+[ -n "$window" ] && echo "ok: with stderr closed the window comes up" || fail "with stderr closed no window came up"
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
+# Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.
+"$program" -platform offscreen 2>/dev/null &
+pid=$!
+sleep 1.5
+if kill -0 $pid 2>/dev/null && ! xdotool search --onlyvisible --name '^Turlikon$' >/dev/null; then
+    echo "ok: -platform offscreen runs without a window on the display"
+else
+    fail "-platform offscreen did not run offscreen"
+fi
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
+[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
+exit $((failures > 0))
