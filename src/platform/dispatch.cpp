@@ -7,6 +7,8 @@ std::function<void(const std::string&)> ShowExceptionHook = [](const std::string
     std::fprintf(stderr, "%s\n", message.c_str());
 };
 
+void (*BeforeHandlerHook)() = nullptr;
+
 namespace {
 
 void Report(const std::string& message) noexcept {
@@ -21,6 +23,7 @@ void Report(const std::string& message) noexcept {
 
 void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept {
     if (!event) return;
+    if (BeforeHandlerHook) BeforeHandlerHook();
     try {
         event(sender);
     } catch (const std::exception& error) {

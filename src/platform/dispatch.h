@@ -14,3 +14,7 @@ void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept;
 // standard error box here when it starts; until then the error is written to
 // standard error, so that this unit needs nothing of the application.
 extern std::function<void(const std::string& message)> ShowExceptionHook;
+
+// Runs before every handler, so that the handler sees every tick that fell
+// due before it: the timer unit installs its delivery of due ticks here.
+extern void (*BeforeHandlerHook)();

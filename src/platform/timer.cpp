@@ -1,12 +1,30 @@
 #include "timer.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
 #include "dispatch.h"
 #include "property_value.h"
 #include "timer_source.h"
 
+namespace {
+
+std::vector<TTimer*> running;
+bool delivering = false;
+
+std::chrono::nanoseconds FramePeriod() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal hertz = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hertz));
+}
+
+}  // namespace
+
 TTimer::TTimer(TComponent* Owner) : TNonVisualComponent(Owner) {}
 
-TTimer::~TTimer() = default;
+TTimer::~TTimer() { std::erase(running, this); }
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -45,10 +63,32 @@ void TTimer::Loaded() {
 }
 
 void TTimer::UpdateTimer() {
-    source_.reset();
+    ++run_;
+    std::erase(running, this);
+    wake_.reset();
+    count_.reset();
     // Nothing runs while the form is still being read.
     if (Loading() || !enabled_ || interval_ == 0 || !onTimer_) return;
-    source_ = std::make_unique<TimerSource>(std::chrono::milliseconds(interval_), [this] { Timer(); });
+    const std::chrono::nanoseconds interval = std::chrono::milliseconds(interval_);
+    auto count = MakeExpirationCount(interval);
+    wake_ = std::make_unique<WakeSource>(std::max(interval, FramePeriod()), [this] { DeliverDue(); });
+    count_ = std::move(count);
+    running.push_back(this);
+    BeforeHandlerHook = &TTimer::DeliverAllDue;
 }
 
-void TTimer::Timer() { Dispatch(onTimer_, this); }
+void TTimer::DeliverAllDue() {
+    // A copy: a tick's handler may stop or start timers.
+    for (TTimer* timer : std::vector<TTimer*>(running))
+        if (std::find(running.begin(), running.end(), timer) != running.end()) timer->DeliverDue();
+}
+
+// Never re-entered: a tick whose handler opens a modal box leaves the ticks
+// that fall due meanwhile to the next delivery after it.
+void TTimer::DeliverDue() {
+    if (delivering || !count_) return;
+    delivering = true;
+    const std::uint64_t run = run_;
+    for (std::uint64_t due = count_->Take(); due > 0 && run_ == run; --due) Dispatch(onTimer_, this);
+    delivering = false;
+}

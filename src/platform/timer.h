@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "component.h"
 
-class TimerSource;
+class ExpirationCount;
+class WakeSource;
 
-// Calls OnTimer every Interval milliseconds while Enabled, on the UI thread.
+// Calls OnTimer once for every Interval milliseconds that pass while it is
+// Enabled, in order, on the UI thread. The kernel counts the intervals; an
+// interval shorter than a display frame does not wake the program for each
+// one, since no screen could show them: the ticks due are delivered once a
+// frame, and before any other handler runs, so that a click sees every tick
+// that fell due before it.
 class TTimer : public TNonVisualComponent {
 public:
     static constexpr const char* ClassName = "TTimer";
@@ -25,12 +32,18 @@ public:
     void ReadProperty(const PropertyValue& value) override;
     void Loaded() override;
 
+    // Delivers the ticks due on every running timer, unless a delivery is
+    // already under way further up the stack.
+    static void DeliverAllDue();
+
 private:
     void UpdateTimer();
-    void Timer();
+    void DeliverDue();
 
     bool enabled_ = true;
     unsigned interval_ = 1000;
     TNotifyEvent onTimer_;
-    std::unique_ptr<TimerSource> source_;
+    std::unique_ptr<ExpirationCount> count_;
+    std::unique_ptr<WakeSource> wake_;
+    std::uint64_t run_ = 0;  // which run of the timer the count belongs to
 };

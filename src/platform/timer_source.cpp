@@ -1,7 +1,6 @@
 #include "timer_source.h"
 
 #include <QSocketNotifier>
-#include <cstdint>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -10,50 +9,59 @@
 
 namespace {
 
-TickSchedule::TimePoint Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return TickSchedule::TimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-}
-
 timespec ToTimespec(std::chrono::nanoseconds t) {
     return {static_cast<time_t>(t.count() / 1000000000), static_cast<long>(t.count() % 1000000000)};
 }
 
-}  // namespace
-
-TimerSource::TimerSource(std::chrono::milliseconds interval, std::function<void()> tick)
-    : schedule_(Now(), interval), tick_(std::move(tick)) {
-    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ < 0) throw EOutOfResources("Not enough timers available");
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &TimerSource::Wake);
-    Arm(interval);
+// A periodic kernel timer, first due one period from now.
+int OpenTimer(std::chrono::nanoseconds period) {
+    const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0) throw EOutOfResources("Not enough timers available");
+    const itimerspec every{ToTimespec(period), ToTimespec(period)};
+    timerfd_settime(fd, 0, &every, nullptr);
+    return fd;
 }
 
-TimerSource::~TimerSource() {
+// Expirations since the last read; none is an error (EAGAIN) that reads as 0.
+std::uint64_t ReadExpirations(int fd) {
+    std::uint64_t expirations = 0;
+    return read(fd, &expirations, sizeof expirations) == sizeof expirations ? expirations : 0;
+}
+
+class KernelCount : public ExpirationCount {
+public:
+    explicit KernelCount(std::chrono::nanoseconds interval) : fd_(OpenTimer(interval)) {}
+    ~KernelCount() override { close(fd_); }
+    std::uint64_t Take() override { return ReadExpirations(fd_); }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExpirationCount> KernelExpirationCount(std::chrono::nanoseconds interval) {
+    return std::make_unique<KernelCount>(interval);
+}
+
+std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds) = &KernelExpirationCount;
+
+WakeSource::WakeSource(std::chrono::nanoseconds period, std::function<void()> wake)
+    : fd_(OpenTimer(period)), wake_(std::move(wake)) {
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &WakeSource::Wake);
+}
+
+WakeSource::~WakeSource() {
     notifier_.reset();
     close(fd_);
 }
 
-// The kernel repeats the first deadline every interval: the same grid as
-// the schedule's, kept without a system call per tick.
-void TimerSource::Arm(std::chrono::nanoseconds interval) {
-    itimerspec grid{};
-    grid.it_value = ToTimespec(schedule_.Deadline().time_since_epoch());
-    grid.it_interval = ToTimespec(interval);
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &grid, nullptr);
-}
-
-void TimerSource::Wake() {
-    // However many grid points passed since the last wake, one tick runs.
-    std::uint64_t expirations = 0;
-    if (read(fd_, &expirations, sizeof expirations) != sizeof expirations) return;
-    const bool due = schedule_.Wake(Now());
-    // The handler may disable the timer and so free this source: run a copy,
-    // and touch nothing after it.
-    if (due) {
-        const auto tick = tick_;
-        tick();
-    }
+void WakeSource::Wake() {
+    // Read first, whatever `wake` then does: the loop watches for a count
+    // to read, and would wake again at once for one left unread.
+    ReadExpirations(fd_);
+    // `wake` may free this source: run a copy, and touch nothing after it.
+    const auto wake = wake_;
+    wake();
 }

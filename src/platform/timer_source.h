@@ -1,27 +1,39 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "tick_schedule.h"
-
 class QSocketNotifier;
 
-// A kernel timer (timerfd) watched by the event loop: wakes on the grid of
-// its TickSchedule and calls `tick` once per wake, however late the wake was.
-class TimerSource : public QObject {
+// How many intervals of a periodic timer have passed since the last look.
+class ExpirationCount {
 public:
-    // Throws EOutOfResources when the kernel gives no timer.
-    TimerSource(std::chrono::milliseconds interval, std::function<void()> tick);
-    ~TimerSource() override;
+    virtual ~ExpirationCount() = default;
+    virtual std::uint64_t Take() = 0;
+};
+
+// The kernel keeps the count (a timerfd), so no interval is lost however
+// late the program looks. Throws EOutOfResources when it gives no timer.
+std::unique_ptr<ExpirationCount> KernelExpirationCount(std::chrono::nanoseconds interval);
+
+// Where timers get their count; tests put a count of their own here.
+extern std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds interval);
+
+// Wakes the event loop every `period`, through a kernel timer that the loop
+// watches, and calls `wake`. Throws EOutOfResources when the kernel gives no
+// timer.
+class WakeSource : public QObject {
+public:
+    WakeSource(std::chrono::nanoseconds period, std::function<void()> wake);
+    ~WakeSource() override;
 
 private:
     void Wake();
-    void Arm(std::chrono::nanoseconds interval);
 
     int fd_ = -1;
-    TickSchedule schedule_;
-    std::function<void()> tick_;
+    std::function<void()> wake_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

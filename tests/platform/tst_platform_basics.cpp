@@ -15,7 +15,6 @@
 #include "label_widget.h"
 #include "modal_box.h"
 #include "sysutils.h"
-#include "timer.h"
 
 class PlatformBasicsTest : public QObject {
     Q_OBJECT
@@ -98,32 +97,33 @@ private slots:
         QVERIFY(after);
     }
 
-    // A handler that fails on every tick, while its error box is open.
+    // Events keep coming while an error box is open, and their handlers fail too.
     void oneErrorBoxAtATime() {
-        TTimer timer(nullptr);
-        timer.Loaded();
-        timer.SetInterval(1);
         int calls = 0;
-        timer.SetOnTimer([&](TObject*) {
+        const auto fail = [&](TObject*) {
             ++calls;
             throw std::runtime_error("Zawsze źle");
-        });
+        };
+        QTimer more;  // fires inside the first box's loop
+        more.callOnTimeout([&] { Dispatch(fail, nullptr); });
         int mostOpen = 0;
         QElapsedTimer since;
-        QTimer look;
-        look.callOnTimeout([&] {
+        QTimer closer;
+        closer.callOnTimeout([&] {
             int open = 0;
             for (QWidget* widget : QApplication::topLevelWidgets())
                 open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
             mostOpen = std::max(mostOpen, open);
-            if (since.elapsed() < 150 || calls < 20) return;
-            timer.SetEnabled(false);
+            if ((since.elapsed() < 150 || calls < 20) && since.elapsed() < 1000) return;
+            more.stop();
             if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+            else closer.stop();
         });
-        look.start(5);
         since.start();
-        timer.SetEnabled(true);
-        QTRY_VERIFY(!timer.Enabled() && !QApplication::activeModalWidget());
+        closer.start(5);
+        more.start(2);
+        QTimer::singleShot(0, [&] { Dispatch(fail, nullptr); });
+        QTRY_VERIFY(!closer.isActive());
         QVERIFY(calls >= 20);
         QCOMPARE(mostOpen, 1);
     }

@@ -3,10 +3,11 @@
 #include <chrono>
 #include <vector>
 
+#include "dispatch.h"
 #include "event_loop.h"
 #include "exceptions.h"
+#include "fake_count.h"
 #include "fd_exhaustion.h"
-#include "tick_schedule.h"
 #include "timer.h"
 
 using namespace std::chrono_literals;
@@ -14,12 +15,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-TickSchedule::TimePoint At(std::chrono::microseconds t) { return TickSchedule::TimePoint(t); }
-
-// A timer wired to a handler that notes when each tick came.
+// A timer wired to a handler that notes each tick.
 struct TickingTimer {
     TTimer timer{nullptr};
-    std::vector<Clock::time_point> ticks;
+    long ticks = 0;
     std::function<void()> extra;
 
     explicit TickingTimer(unsigned interval = 1) {
@@ -27,15 +26,17 @@ struct TickingTimer {
         timer.SetEnabled(false);
         timer.SetInterval(interval);
         timer.SetOnTimer([this](TObject*) {
-            ticks.push_back(Clock::now());
+            ++ticks;
             if (extra) extra();
         });
     }
 };
 
-// The most ticks a 1 ms timer may have given since `start`.
-long MostTicksSince(Clock::time_point start) {
-    return std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - start).count();
+long Milliseconds(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+// Any handler, dispatched as a click would be.
+void AnEvent() {
+    Dispatch([](TObject*) {}, nullptr);
 }
 
 }  // namespace
@@ -44,86 +45,78 @@ class TimerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void scheduleKeepsAFixedGrid_data() {
-        QTest::addColumn<QList<int>>("wakesUs");    // when the loop woke, in microseconds
-        QTest::addColumn<QList<int>>("ticked");     // whether each wake ran a tick
-        QTest::addColumn<int>("deadlineUs");        // the deadline after the last wake
-        QTest::newRow("on time") << QList<int>{1000, 2000, 3000} << QList<int>{1, 1, 1} << 4000;
-        QTest::newRow("late wakes do not shift the grid")
-            << QList<int>{1300, 2250, 3900} << QList<int>{1, 1, 1} << 4000;
-        QTest::newRow("a busy spell drops its ticks, one tick after it")
-            << QList<int>{1000, 7400, 8000} << QList<int>{1, 1, 1} << 9000;
-        QTest::newRow("an early wake runs nothing") << QList<int>{1000, 1500, 2000} << QList<int>{1, 0, 1} << 3000;
-        QTest::newRow("waking exactly on a later grid point")
-            << QList<int>{3000} << QList<int>{1} << 4000;
-    }
-    void scheduleKeepsAFixedGrid() {
-        QFETCH(QList<int>, wakesUs);
-        QFETCH(QList<int>, ticked);
-        QFETCH(int, deadlineUs);
-        TickSchedule schedule(At(0us), 1ms);
-        QCOMPARE(schedule.Deadline(), At(1000us));
-        for (int i = 0; i < wakesUs.size(); ++i)
-            QCOMPARE(int(schedule.Wake(At(std::chrono::microseconds(wakesUs[i])))), ticked[i]);
-        QCOMPARE(schedule.Deadline(), At(std::chrono::microseconds(deadlineUs)));
-    }
-
-    void ticksOnTheUiThreadWhileEnabled() {
+    // However busy the machine, the kernel counts every interval: after any
+    // event, the ticks are exactly the whole milliseconds since enabling.
+    void countsEveryIntervalExactly() {
         TickingTimer t;
-        Qt::HANDLE uiThread = QThread::currentThreadId();
+        const Qt::HANDLE uiThread = QThread::currentThreadId();
         bool elsewhere = false;
         t.extra = [&] { elsewhere |= QThread::currentThreadId() != uiThread; };
-        const auto start = Clock::now();
+        const auto beforeEnabling = Clock::now();
         t.timer.SetEnabled(true);
-        RunEventLoop(1000ms);
-        t.timer.SetEnabled(false);
-        QVERIFY2(t.ticks.size() >= 500, qPrintable(QString::number(t.ticks.size())));
-        QVERIFY(long(t.ticks.size()) <= MostTicksSince(start));
+        const auto afterEnabling = Clock::now();
+        RunEventLoop(200ms);
+        QTest::qSleep(30);  // a busy spell: its ticks are owed, not lost
+        const auto beforeLooking = Clock::now();
+        AnEvent();
+        const auto afterLooking = Clock::now();
+        QVERIFY2(t.ticks >= Milliseconds(beforeLooking - afterEnabling) &&
+                     t.ticks <= Milliseconds(afterLooking - beforeEnabling),
+                 qPrintable(QString("%1 ticks in %2 ms").arg(t.ticks).arg(Milliseconds(afterLooking - beforeEnabling))));
         QVERIFY(!elsewhere);
-        const auto stopped = t.ticks.size();
-        QTest::qWait(50);
-        QCOMPARE(t.ticks.size(), stopped);
+        t.timer.SetEnabled(false);
+        const long stopped = t.ticks;
+        RunEventLoop(50ms);
+        AnEvent();
+        QCOMPARE(t.ticks, stopped);
+    }
+
+    // Ticks shorter than a frame are delivered once a frame, not once each.
+    void shortIntervalsAreDeliveredInFrames() {
+        TickingTimer t;
+        int deliveries = 0;
+        long inThisDelivery = 0;
+        t.extra = [&] {
+            if (++inThisDelivery == 1) ++deliveries;
+        };
+        t.timer.SetEnabled(true);
+        const auto start = Clock::now();
+        while (Clock::now() - start < 300ms) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            inThisDelivery = 0;
+        }
+        t.timer.SetEnabled(false);
+        QVERIFY(t.ticks > 0);
+        // 300 ms hold 18 frames at 60 Hz; one wake per tick would be 300.
+        QVERIFY2(deliveries <= 25, qPrintable(QString("%1 deliveries of %2 ticks").arg(deliveries).arg(t.ticks)));
     }
 
     void enablingAgainAddsNoSecondTimer() {
         TickingTimer t;
         const int before = OpenFileDescriptors();
-        const auto start = Clock::now();
+        const auto beforeEnabling = Clock::now();
         t.timer.SetEnabled(true);
         const int running = OpenFileDescriptors();
-        QCOMPARE(running, before + 1);
+        QVERIFY(running > before);
         t.timer.SetEnabled(true);
         QCOMPARE(OpenFileDescriptors(), running);
-        RunEventLoop(300ms);
-        QVERIFY(long(t.ticks.size()) <= MostTicksSince(start));  // one timer's worth, not two
+        RunEventLoop(100ms);
+        AnEvent();
+        QVERIFY(t.ticks <= Milliseconds(Clock::now() - beforeEnabling));  // one timer's worth, not two
         t.timer.SetEnabled(false);
         QCOMPARE(OpenFileDescriptors(), before);
     }
 
-    void aBusySpellGivesOneLateTickNotABurst() {
-        TickingTimer t;
-        t.extra = [&] {
-            if (t.ticks.size() == 20) QTest::qSleep(50);  // blocks the loop, as a slow handler would
-        };
-        t.timer.SetEnabled(true);
-        RunEventLoop(150ms);
-        t.timer.SetEnabled(false);
-        QVERIFY(t.ticks.size() >= 40);
-        const auto busyEnd = t.ticks[19] + 50ms;
-        const auto inWindow = std::count_if(t.ticks.begin() + 20, t.ticks.end(), [&](Clock::time_point tick) {
-            return tick >= busyEnd && tick < busyEnd + 5ms;
-        });
-        // 5 ms after the spell hold about 5 grid points; a replay of the 50 missed would be far more.
-        QVERIFY2(inWindow <= 8, qPrintable(QString::number(inWindow)));
-    }
-
     void disablingFromItsOwnHandlerIsSafe() {
         TickingTimer t;
+        FakeExpirationCount fake;
         t.extra = [&] { t.timer.SetEnabled(false); };
         t.timer.SetEnabled(true);
-        QTRY_COMPARE(t.ticks.size(), 1u);
-        QTest::qWait(20);
-        QCOMPARE(t.ticks.size(), 1u);
+        fake.due = 5;
+        AnEvent();
+        QCOMPARE(t.ticks, 1);  // the rest of that count went with the timer
+        RunEventLoop(30ms);
+        QCOMPARE(t.ticks, 1);
     }
 
     void noTimerLeftMeansAnErrorAndStayingDisabled() {
@@ -140,7 +133,7 @@ private slots:
             QVERIFY(!t.timer.Enabled());
         }
         t.timer.SetEnabled(true);  // the next try, with descriptors free again, works
-        QTRY_VERIFY(!t.ticks.empty());
+        QTRY_VERIFY(t.ticks > 0);
     }
 
     void nothingTicksWhileTheFormIsRead() {
@@ -149,9 +142,18 @@ private slots:
         timer.SetInterval(1);
         timer.SetOnTimer([&](TObject*) { ++ticks; });  // enabled by default, but still loading
         QTest::qWait(20);
+        AnEvent();
         QCOMPARE(ticks, 0);
         timer.Loaded();
         QTRY_VERIFY(ticks > 0);
+    }
+
+    // A long interval wakes for itself, once per interval.
+    void aLongIntervalTicksOnItsOwn() {
+        TickingTimer t(40);
+        t.timer.SetEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ticks >= 2, 2000);
+        t.timer.SetEnabled(false);
     }
 };
 

@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include "Unit1.h"
+#include "application.h"
+#include "draw_counter.h"
+#include "event_loop.h"
+#include "fake_count.h"
+#include "modal_box.h"
+
+namespace {
+
+QString Number() { return QString::fromStdString(Form1->Label1->Caption()); }
+
+// The number on show after k ticks from the start of a run.
+QString KthNumber(int k) { return k == 0 ? "0" : QString::number((k - 1) % 6 + 1); }
+
+QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
+
+}  // namespace
+
+// The kernel's count of elapsed intervals is replaced by the test's own, so
+// that "k intervals have passed" is exact.
+class ExactDrawTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeExpirationCount> fake;
+    int ticks = 0;
+
+private slots:
+    void initTestCase() { Application->Initialize(); }
+    void init() {
+        fake = std::make_unique<FakeExpirationCount>();
+        Application->CreateForm<TForm1>(Form1);
+        ticks = 0;
+        Form1->Timer1->SetOnTimer([this, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+            ++ticks;
+            tick(sender);
+        });
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+        QApplication::setActiveWindow(Form1->Handle());
+    }
+    void cleanup() {
+        delete Form1;
+        Form1 = nullptr;
+        fake.reset();
+    }
+
+    void aStopShowsTheKthNumber_data() {
+        QTest::addColumn<int>("k");
+        for (const int k : {0, 1, 5, 6, 7, 16, 17}) QTest::newRow(qPrintable(QString("%1 intervals").arg(k))) << k;
+    }
+    void aStopShowsTheKthNumber() {
+        QFETCH(int, k);
+        QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton, {}, Middle(Form1->Button2));
+        fake->due = k;
+        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+        QCOMPARE(ticks, k);
+        QCOMPARE(Number(), KthNumber(k));
+        QCOMPARE(drawing::Counter, k % 6);
+        QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), "Wylosowano:");
+    }
+
+    // A machine too busy to wake for 200 ms owes 200 ticks, and pays them all
+    // at the next frame.
+    void aWake200MillisecondsLateDeliversAllItsTicks() {
+        Form1->Button2->Click();
+        fake->due = 200;
+        QTRY_COMPARE(ticks, 200);
+        QCOMPARE(Number(), KthNumber(200));
+        Form1->Button1->Click();
+        QCOMPARE(Number(), KthNumber(200));
+    }
+
+    // Whatever reaches a handler first sees every tick that fell due before
+    // it, with no frame in between to deliver them.
+    void everyKindOfEventSeesTheTicksDueBeforeIt_data() {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("a click") << "click";
+        QTest::newRow("a key press") << "key";
+        QTest::newRow("a queued call") << "queued";
+    }
+    void everyKindOfEventSeesTheTicksDueBeforeIt() {
+        QFETCH(QString, event);
+        Form1->Button2->Click();
+        RunEventLoop(40);  // the first frames have come and gone
+        const int before = ticks;
+        const QString shown = Number();
+        fake->due = 5;
+        if (event == "click") {
+            QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+        } else if (event == "key") {
+            Form1->Button1->Widget()->setFocus();
+            QTest::keyClick(Form1->Button1->Widget(), Qt::Key_Space);
+        } else {
+            QMetaObject::invokeMethod(qApp, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();  // posted events only: no frame can come first
+        }
+        QCOMPARE(ticks, before + 5);
+        QCOMPARE(Number(), KthNumber(before + 5));
+        QVERIFY(Number() != shown);
+        QVERIFY(!Form1->Timer1->Enabled());
+    }
+
+    // A tick's handler fails and its error box opens inside the delivery: one
+    // box, no delivery inside it, and the draw goes on after it.
+    void aFailingTickShowsOneBoxAndTheDrawGoesOn() {
+        int calls = 0;
+        int mostOpen = 0;
+        Form1->Timer1->SetOnTimer([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+            if (++calls == 3) throw std::runtime_error("Błąd w obsłudze zdarzenia");
+            tick(sender);
+        });
+        QTimer look;
+        look.callOnTimeout([&] {
+            int open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+            mostOpen = std::max(mostOpen, open);
+            fake->due += 4;  // ticks keep falling due while the box is open
+        });
+        look.start(5);
+        ModalBoxCloser closer;
+        Form1->Button2->Click();
+        fake->due = 10;
+        QTRY_VERIFY(closer.seen().shown);
+        QTRY_VERIFY(calls > 20);  // the draw goes on
+        look.stop();
+        QCOMPARE(closer.seen().text, "Błąd w obsłudze zdarzenia");
+        QCOMPARE(mostOpen, 1);
+        Form1->Button1->Click();
+        QCOMPARE(Number(), KthNumber((calls - 1)));  // every tick but the failed one was shown
+    }
+};
+
+QTEST_MAIN(ExactDrawTest)
+#include "tst_exact_draw.moc"
