@@ -34,10 +34,15 @@ int main(int argc, char** argv) {
         number.setText(QString::number(counter));
     });
     RunFor(1);
+    probe.Starting();
     timer.start();
+    probe.Started();
     RunFor(1);  // warm-up
     probe.Begin();
     RunFor(seconds);
     probe.End();
+    probe.Stopping();
+    timer.stop();  // a QTimer keeps no count: what it missed is lost
+    probe.Stopped();
     probe.Print();
 }

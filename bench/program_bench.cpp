@@ -1,6 +1,6 @@
 // The real program, built from the same sources, with a probe around its
 // timer and its number display.
-// Usage: bench_turlikon draw SECONDS XSERVER_PID   ticks, paints and CPU while drawing
+// Usage: bench_turlikon draw SECONDS XSERVER_PID   ticks, paints, wake-ups and CPU while drawing
 //        bench_turlikon idle SECONDS               timer wake-ups while stopped
 //        bench_turlikon fair STOPS                 results of Stops at random moments
 #include <QApplication>
@@ -29,11 +29,16 @@ int Draw(double seconds, int xServerPid) {
     DrawProbe probe(xServerPid);
     WrapTimer(probe);
     probe.Watch(Form1->Label1->Widget());
+    probe.Starting();
     Form1->Button2->Click();
+    probe.Started();
     RunFor(1);  // warm-up
     probe.Begin();
     RunFor(seconds);
     probe.End();
+    probe.Stopping();
+    Form1->Button1->Click();  // takes every tick due, then stops
+    probe.Stopped();
     probe.Print();
     return 0;
 }
@@ -77,7 +82,8 @@ int Fair(int stops) {
     Form1->Button2->Click();
     while (done < stops) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     presser.join();
-    const double expected = stops / 6.0;
+    // A Stop before the run's first tick shows the display's first "0".
+    const double expected = (stops - counts[0]) / 6.0;
     double chi = 0;
     for (int n = 1; n <= 6; ++n) chi += (counts[n] - expected) * (counts[n] - expected) / expected;
     std::printf("stops=%d\n", stops);

@@ -1,7 +1,8 @@
 #!/bin/bash
-# Measures the draw in a real X server: the program beside a naive reference
-# and the floor of any program that wakes every millisecond, then fairness and
-# sleep when stopped. Prints one table (Markdown).
+# Measures the draw in a real X server: the program beside the naive
+# reference, the bare 1 kHz wake-up floor and the paint floor, then with every
+# CPU loaded, then fairness and sleep when stopped. Prints one table
+# (Markdown) with each goal met or not, and exits 1 when one is not.
 # Usage: run_bench.sh BUILD_DIR [SECONDS] [STOPS]
 set -eu
 bench=$1/bench
@@ -14,7 +15,8 @@ while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
 Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY=:$display
-trap 'kill $xvfb $wm 2>/dev/null; rm -rf "$work"' EXIT
+stress=""
+trap 'kill $xvfb $wm $stress 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -22,15 +24,24 @@ sleep 1.5
 
 value() { sed -n "s/^$1=//p" "$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v v="$1" -v op="$2" -v goal="$3" 'BEGIN {
-    ok = (op == "<=") ? v <= goal : (op == ">=") ? v >= goal : v < goal; print ok ? "yes" : "**no**" }'; }
+missed=0
+verdict() {
+    if awk -v v="$1" -v op="$2" -v goal="$3" 'BEGIN { exit !((op == "<=") ? v <= goal : (op == "==") ? v == goal : v < goal) }'
+    then echo yes; else echo "**no**"; fi
+}
+goal() {  # figure, measured, value, op, goal
+    local met; met=$(verdict "$3" "$4" "$5")
+    [ "$met" = yes ] || missed=$((missed + 1))
+    echo "| $1 | $2 | $met |"
+}
 
-# The floor and the program take turns three times, and each figure is the
+# The floors and the program take turns three times, and each figure is the
 # middle one of its three: a passing load on the machine moves one run, not
 # the result.
-echo "measuring the floor and the program three times each, and the naive reference, $seconds s each ..." >&2
+echo "measuring the floor, the paint floor and the program three times each, and the naive reference, $seconds s each ..." >&2
 for round in 1 2 3; do
     "$bench/bench_floor" "$seconds" >"$work/floor.$round"
+    "$bench/bench_paint_floor" "$seconds" $xvfb >"$work/paint.$round" 2>/dev/null
     "$bench/bench_turlikon" draw "$seconds" $xvfb >"$work/program.$round" 2>/dev/null
 done
 "$bench/bench_naive" "$seconds" $xvfb >"$work/naive" 2>/dev/null
@@ -40,9 +51,17 @@ median_of_runs() {  # name: writes $work/name with each key's median over name.1
     done >"$work/$1"
 }
 median_of_runs floor
+median_of_runs paint
 median_of_runs program
-program_mb=$(( $(value resident_kb "$work/program.1") / 1024 ))
-"$bench/bench_floor" "$seconds" "$program_mb" >"$work/floor_sized"
+lost_in_any=$(cat "$work"/program.[123] | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
+extra_in_any=$(cat "$work"/program.[123] | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
+
+echo "the program again, with stress-ng loading all $(nproc) CPUs ..." >&2
+stress-ng --cpu "$(nproc)" --timeout $((seconds + 10))s >/dev/null 2>&1 &
+stress=$!
+sleep 1
+"$bench/bench_turlikon" draw "$seconds" $xvfb >"$work/stressed" 2>/dev/null
+kill $stress 2>/dev/null; wait $stress 2>/dev/null || true; stress=""
 
 echo "counting wake-ups while stopped ..." >&2
 "$bench/bench_turlikon" idle 6 >"$work/idle" 2>/dev/null &
@@ -51,36 +70,49 @@ sleep 3  # past start-up and the short draw before the Stop
 switches() { cat /proc/$idle_pid/task/*/status | awk '/voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 before=$(switches); sleep 2; after=$(switches)
 wait $idle_pid
-wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
+idle_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
 
 echo "$stops Stops at random moments ..." >&2
 "$bench/bench_turlikon" fair "$stops" >"$work/fair" 2>/dev/null
 
+refresh=$(value refresh_hz "$work/program")
+frame_ms=$(awk -v r="$refresh" 'BEGIN { printf "%.2f", 1000 / r }')
+most_wakeups=$(awk -v r="$refresh" 'BEGIN { printf "%.1f", r * 1.1 }')
 floor_cpu=$(value cpu_percent "$work/floor")
-row() {  # metric key unit
-    printf "| %s | %s | %s |\n" "$1" "$(value "$2" "$work/program")" "$(value "$2" "$work/naive")"
-}
+paint_cpu=$(value cpu_percent "$work/paint")
 program_cpu=$(value cpu_percent "$work/program")
 naive_cpu=$(value cpu_percent "$work/naive")
-share() { awk -v t="$(value ticks_per_second "$1")" 'BEGIN { printf "%.2f", t / 10 }'; }
-ideal_share=$(share "$work/program")
+row() { printf "| %s | %s | %s | %s |\n" "$1" "$(value "$2" "$work/program")" "$(value "$2" "$work/stressed")" "$(value "$2" "$work/naive")"; }
+
+goal "every tick counted: none lost or added in any of the three runs" "$lost_in_any lost, $extra_in_any added" "$((lost_in_any + extra_in_any))" "==" 0 >>"$work/goals"
+goal "every tick counted with all CPUs loaded (stress-ng)" "$(value ticks_share_percent "$work/stressed") %, $(value lost_ticks "$work/stressed") lost" "$(( $(value lost_ticks "$work/stressed") + $(value extra_ticks "$work/stressed") ))" "==" 0 >>"$work/goals"
+goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1.1)" "$(value wakeups_per_second "$work/program")" "$(value wakeups_per_second "$work/program")" "<=" "$most_wakeups" >>"$work/goals"
+goal "CPU at most 0.8× the 1 kHz floor" "$(ratio "$program_cpu" "$floor_cpu")×" "$(ratio "$program_cpu" "$floor_cpu")" "<=" 0.8 >>"$work/goals"
+goal "CPU at most 1.25× the paint floor" "$(ratio "$program_cpu" "$paint_cpu")×" "$(ratio "$program_cpu" "$paint_cpu")" "<=" 1.25 >>"$work/goals"
+goal "X server at most 1 % of a core" "$(value x_cpu_percent "$work/program") %" "$(value x_cpu_percent "$work/program")" "<=" 1 >>"$work/goals"
+goal "number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/program") ms" "$(value oldest_repaint_ms "$work/program")" "<=" "$frame_ms" >>"$work/goals"
+goal "chi-square below 20.5 (p = 0.001, 5 degrees of freedom)" "$(value chi_square "$work/fair")" "$(value chi_square "$work/fair")" "<" 20.5 >>"$work/goals"
+goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 
 cat <<TABLE
-| Figure | Turlikon | Naive reference |
-|---|---|---|
-$(row "Ticks a second" ticks_per_second)
-$(row "Tick interval p50, ms" interval_p50_ms)
-$(row "Tick interval p99, ms" interval_p99_ms)
-$(row "Tick interval max, ms" interval_max_ms)
+| Figure | Turlikon | Turlikon, all CPUs loaded | Naive reference |
+|---|---|---|---|
+$(row "Ticks counted, % of the milliseconds elapsed" ticks_share_percent)
+$(row "Ticks lost" lost_ticks)
+$(row "Main-thread wake-ups a second" wakeups_per_second)
 $(row "Repaints a second of the number" repaints_per_second)
+$(row "Oldest number at a repaint, ms behind" oldest_repaint_ms)
 $(row "CPU, % of a core" cpu_percent)
 $(row "X server CPU, % of a core" x_cpu_percent)
-| CPU against the floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | $(ratio "$naive_cpu" "$floor_cpu")× |
-| Late ticks (1.5 ms or more after the one before) | $(value late_ticks "$work/program") | $(value late_ticks "$work/naive") |
+| CPU against the 1 kHz floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | | $(ratio "$naive_cpu" "$floor_cpu")× |
+| CPU against the paint floor ($paint_cpu %) | $(ratio "$program_cpu" "$paint_cpu")× | | $(ratio "$naive_cpu" "$paint_cpu")× |
 
-Turlikon's figures and the floor's are the middle of three runs each, taken in
-turns. The floor, a bare loop on a 1 ms timerfd, woke $(value ticks_per_second "$work/floor") times a second;
-holding as much memory as the program ($program_mb MB), it woke $(value ticks_per_second "$work/floor_sized") times a second.
+Turlikon's figures and the floors' are the middle of three runs each, taken
+in turns. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke
+$(value ticks_per_second "$work/floor") times a second. The paint floor, a bare
+Qt widget that reads a 1 ms timerfd's count once a frame and blits one of six
+digits drawn beforehand, woke its main thread $(value wakeups_per_second "$work/paint")
+times a second. The display's refresh rate, from Qt, is $refresh Hz.
 
 | Fairness, $(value stops "$work/fair") Stops | 1 | 2 | 3 | 4 | 5 | 6 | chi-square |
 |---|---|---|---|---|---|---|---|
@@ -88,14 +120,6 @@ holding as much memory as the program ($program_mb MB), it woke $(value ticks_pe
 
 | Goal | Measured | Met |
 |---|---|---|
-| at least 99.9 % of the ideal 1000 ticks a second | $ideal_share % (the floor: $(share "$work/floor") %) | $(verdict "$ideal_share" ">=" 99.9) |
-| CPU while drawing at most 2× the floor | $(ratio "$program_cpu" "$floor_cpu")× | $(verdict "$(ratio "$program_cpu" "$floor_cpu")" "<=" 2) |
-| X server at most 1.5 % of a core | $(value x_cpu_percent "$work/program") % | $(verdict "$(value x_cpu_percent "$work/program")" "<=" 1.5) |
-| chi-square below 20.5 (p = 0.001, 5 degrees of freedom) | $(value chi_square "$work/fair") | $(verdict "$(value chi_square "$work/fair")" "<" 20.5) |
-| no wake-ups while stopped | $wakeups a second | $(verdict "$wakeups" "<=" 0) |
+$(cat "$work/goals")
 TABLE
-if [ "$(verdict "$(share "$work/floor")" ">=" 99.9)" != yes ]; then
-    echo
-    echo "The floor itself lost more than 0.1 % of its ticks: the machine was busy, so"
-    echo "the tick goal could not be judged in this run."
-fi
+exit $((missed > 0))

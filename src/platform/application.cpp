@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QStyle>
-#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +101,6 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
-        QTimer::singleShot(0, &StartupFinished);
         status = QApplication::exec();
     }
     DestroyComponents();

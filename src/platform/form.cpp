@@ -6,6 +6,7 @@
 
 #include "dispatch.h"
 #include "property_value.h"
+#include "qt_start.h"
 
 TForm::TForm(TComponent* Owner) : TWinControl(Owner, std::make_unique<QWidget>()) {
     Handle()->setAutoFillBackground(true);
@@ -22,6 +23,7 @@ void TForm::SetCaption(const std::string& caption) { Handle()->setWindowTitle(QS
 void TForm::Show() {
     Handle()->move(left_, top_);
     Handle()->show();
+    StartupFinished();
 }
 
 bool TForm::Visible() const { return Handle()->isVisible(); }

@@ -47,8 +47,13 @@ void LabelWidget::RequestPaint() {
     if (nextFrame_.isActive()) return;  // that frame will show the newest text
     const qint64 frameNs = FrameNanoseconds();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
-    if (sinceNs >= frameNs) update();
-    else nextFrame_.start(int((frameNs - sinceNs + 999999) / 1000000));
+    // Captions that come once a frame, as the timer delivers them, come a
+    // little early or late by the clock: a quarter frame's grace paints each
+    // at once, where waiting out the rest would cost a wake-up a frame and
+    // make the number a frame older.
+    const qint64 earliestNs = frameNs * 3 / 4;
+    if (sinceNs >= earliestNs) update();
+    else nextFrame_.start(int((earliestNs - sinceNs + 999999) / 1000000));
 }
 
 QSize LabelWidget::TextSize() {

@@ -13,5 +13,5 @@ class QApplication;
 // on as Qt would have printed them, once the window is up.
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& program);
 
-// The window is up: a start-up that hangs is no longer possible.
+// A window is up: the start-up did not hang.
 void StartupFinished();
