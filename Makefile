@@ -1,42 +1,60 @@
 # A thin layer over CMake: every target first installs whatever Debian
-# packages are missing, then configures and builds.
+# packages it is missing (packages/*.txt, by purpose), then configures and
+# builds.
 BUILD_DIR ?= build
+RELEASE_DIR ?= $(BUILD_DIR)-release
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run test install deb sanitize fuzz screenshot bench soak clean
+.PHONY: all deps-build deps-test deps-bench build release run test install deb sanitize fuzz screenshot bench soak clean
 
 all: build
 
-deps:
-	@sh tools/install-packages.sh
+deps-build:
+	@sh tools/install-packages.sh build
+deps-test:
+	@sh tools/install-packages.sh build test
+deps-bench:
+	@sh tools/install-packages.sh build bench
 
-build: deps
+build: deps-build
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 run: build
 	$(BUILD_DIR)/src/window/turlikon
 
-test: build
+test: deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
-# Into PREFIX (default /usr/local); DESTDIR works as usual.
-PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+# The program as it ships: Release, with the hardening flags that Debian's
+# dpkg-buildflags gives (bindnow and fortify included).
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+release: deps-build
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTURLIKON_TESTS=OFF \
+		-DCMAKE_CXX_FLAGS="$$($(HARDENING) CXXFLAGS) $$($(HARDENING) CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) LDFLAGS)"
+	cmake --build $(RELEASE_DIR) --parallel $(JOBS)
 
-# A Debian package in $(BUILD_DIR), its dependencies read off the binary.
-deb: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# Into PREFIX (default /usr/local), stripped; DESTDIR works as usual.
+PREFIX ?= /usr/local
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX) --strip
+
+# The Debian package, $(BUILD_DIR)/turlikon_1.0_amd64.deb, its library
+# dependencies read off the binary.
+deb: release
+	mkdir -p $(BUILD_DIR)
+	cd $(RELEASE_DIR) && cpack -G DEB -B $(CURDIR)/$(BUILD_DIR)
+	rm -rf $(BUILD_DIR)/_CPack_Packages
 
 # The whole suite, end-to-end test included, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-sanitize: deps
+sanitize: deps-test
 	cmake -S . -B $(BUILD_DIR)-sanitize -DTURLIKON_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-sanitize --parallel $(JOBS)
 	cd $(BUILD_DIR)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure --parallel $(JOBS)
@@ -45,7 +63,7 @@ sanitize: deps
 # corpus and the real form description. What it finds is left in
 # $(BUILD_DIR)-fuzz/findings.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B $(BUILD_DIR)-fuzz -DTURLIKON_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD_DIR)-fuzz --parallel $(JOBS) --target fuzz_form_reader
 	rm -rf $(BUILD_DIR)-fuzz/corpus && mkdir -p $(BUILD_DIR)-fuzz/corpus $(BUILD_DIR)-fuzz/findings
@@ -55,11 +73,11 @@ fuzz: deps
 		-artifact_prefix=$(BUILD_DIR)-fuzz/findings/ $(BUILD_DIR)-fuzz/corpus
 
 # The README's picture, taken by the end-to-end test from the real program.
-screenshot: build
+screenshot: deps-test build
 	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
 
 # Speed, cost and fairness of the draw, in a real X server (see bench/).
-bench: deps
+bench: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
 	bench/run_bench.sh $(BUILD_DIR)-bench
@@ -67,10 +85,10 @@ bench: deps
 # Ten minutes of drawing, then thousands of presses: memory, descriptors and
 # the tick rate over time.
 SOAK_MINUTES ?= 10
-soak: deps
+soak: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
 	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz

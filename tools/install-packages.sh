@@ -1,16 +1,21 @@
 #!/bin/sh
-# Installs the Debian packages listed in debian-packages.txt that are not
-# installed yet; does nothing (and needs no network) when all are present.
+# Installs the Debian packages of the given lists in packages/ (build, test,
+# bench) that are not installed yet, saying which first; does nothing, and
+# needs no network, when all are present.
+# Usage: install-packages.sh LIST...
 set -eu
-list="$(dirname "$0")/../debian-packages.txt"
+dir="$(dirname "$0")/../packages"
 missing=""
-for package in $(grep -v '^[[:space:]]*#' "$list"); do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing="$missing $package"
+for list in "$@"; do
+    for package in $(grep -v '^[[:space:]]*#' "$dir/$list.txt"); do
+        case " $missing " in *" $package "*) continue ;; esac
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        [ "$status" = "install ok installed" ] || missing="$missing $package"
+    done
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing missing Debian packages:$missing"
+echo "Installing the missing Debian packages for $*:$missing"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 $sudo apt-get update

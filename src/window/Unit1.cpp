@@ -13,7 +13,7 @@ constexpr const char* kAboutText =
     "\n"
     "Losowanie liczby od 1 do 6 bez generatora liczb losowych.\n"
     "\n"
-    "\u00A9 2026 Autorzy programu Turlikon";
+    "\u00A9 2026 Autorzy programu Turlikon, licencja MIT";
 
 }  // namespace
 
