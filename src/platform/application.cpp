@@ -21,6 +21,17 @@ namespace {
 
 TApplication instance;
 
+// Tells the forms when the desktop's palette changes.
+class PaletteWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            for (TComponent* component : Application->Components())
+                if (auto* form = dynamic_cast<TForm*>(component)) form->SystemColorsChanged();
+        return false;
+    }
+};
+
 QWidget* ModalParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     return Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
@@ -72,8 +83,12 @@ void TApplication::Initialize(int& argc, char** argv) {
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     LabelAccessibility::Install();
     QApplication::setStyle("Windows");
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    // The system colours are the desktop's, and follow it when it changes.
+    static PaletteWatch paletteWatch;
+    qApp->installEventFilter(&paletteWatch);
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
+    // Compositors find the program's name and icon by its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PROGRAM_ID));
 }
 
 void TApplication::QtEnding() { Application->DestroyComponents(); }

@@ -1,11 +1,30 @@
 #include "button.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "dispatch.h"
 #include "property_value.h"
 
-TButton::TButton(TComponent* Owner) : TControl(Owner, std::make_unique<QPushButton>()) {
+namespace {
+
+// On the desktop we stand in for, the focused push button is the default
+// one, and Enter clicks it; a QPushButton outside a dialog only takes Space.
+class PushButton : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat()) click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+TButton::TButton(TComponent* Owner) : TControl(Owner, std::make_unique<PushButton>()) {
     SetTabStop(true);
     View().setFocusPolicy(Qt::StrongFocus);
     View().setAutoDefault(false);

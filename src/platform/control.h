@@ -66,6 +66,8 @@ public:
     // Called by the parent when its font or colour changes.
     void ParentFontChanged();
     void ParentColorChanged();
+    // Called when the desktop's colours change, as system colours follow them.
+    void SystemColorsChanged() { ColorChanged(); }
     // Scales position, size and an own font by m / d.
     virtual void ChangeScale(int m, int d);
 

@@ -114,6 +114,11 @@ void TForm::UpdateSize() {
     }
 }
 
+void TForm::SystemColorsChanged() {
+    UpdateColors();
+    for (TControl* control : Controls()) control->SystemColorsChanged();
+}
+
 void TForm::UpdateColors() {
     QPalette palette = Handle()->palette();
     palette.setColor(QPalette::Window, ColorToRGB(Color()));

@@ -40,6 +40,8 @@ public:
     // The text height of this form's font on this screen, in pixels.
     int MeasuredTextHeight() const;
     void DoCreate();
+    // The desktop's colours changed: the system colours are looked up again.
+    void SystemColorsChanged();
 
 private:
     void UpdateWindowFlags();

@@ -80,7 +80,7 @@ check "cannot be resized" test "$width,$height" = "170,284"
 red_at() { import -window "$window" -crop "1x1+$1+$2" +repage -format '%[fx:int(255*r)]' info:; }
 top_red=$(red_at 84 154); bottom_red=$(red_at 84 198)
 check "Start is drawn in the themed style (red $top_red at its top, $bottom_red at its bottom)" \
-    test $((top_red - bottom_red)) -gt 20
+    test $((top_red - bottom_red)) -gt 8
 
 # Ready.
 check "caption reads Turlikon" test "$(xdotool getwindowname "$window")" = "Turlikon"

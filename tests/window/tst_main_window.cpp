@@ -103,6 +103,58 @@ private slots:
         QVERIFY(Form1->Timer1->Enabled());
     }
 
+    void enterOnAFocusedButtonClicksIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterOnAFocusedButtonClicksIt() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QWidget* window = Form1->Handle();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
+        QTest::keyClick(Form1->Button2->Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Text(Form1->Label2), " Losowanie...");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(Form1->Button1->Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Text(Form1->Label2), "Wylosowano:");
+        QVERIFY(!Form1->Timer1->Enabled());
+    }
+
+    // The system colours are the desktop's, also when it turns dark while
+    // the program runs.
+    void aDarkDesktopGivesADarkWindowAndAReadableHeading() {
+        const QPalette light = QApplication::palette();
+        QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+        QApplication::setPalette(dark);
+        // Relative luminance, as contrast ratios are reckoned (WCAG 2).
+        const auto luminance = [](QColor c) {
+            const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+        };
+        const QImage window = Form1->Handle()->grab().toImage();
+        const QImage start = Form1->Button2->Widget()->grab().toImage();
+        const QImage heading = Form1->Label2->Widget()->grab().toImage();
+        QApplication::setPalette(light);
+        QVERIFY(luminance(window.pixelColor(2, 2)) < 0.05);  // the form's button face
+        QVERIFY(luminance(start.pixelColor(start.width() / 2, 4)) < 0.1);  // Start's face
+        double darkest = 1, lightest = 0;
+        for (int y = 0; y < heading.height(); ++y)
+            for (int x = 0; x < heading.width(); ++x) {
+                darkest = std::min(darkest, luminance(heading.pixelColor(x, y)));
+                lightest = std::max(lightest, luminance(heading.pixelColor(x, y)));
+            }
+        QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(QString::number(lightest) + " on " + QString::number(darkest)));
+        QVERIFY(luminance(heading.pixelColor(heading.width() - 1, 0)) < 0.1);  // its background, dark too
+        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), light.color(QPalette::Button));  // and back
+    }
+
     void startDrawsAndStopKeepsTheResult() {
         clickStart();
         QCOMPARE(Text(Form1->Label2), " Losowanie...");
