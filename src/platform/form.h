@@ -5,6 +5,8 @@
 
 #include "control.h"
 
+class ScreenKeeper;
+
 enum class TFormBorderStyle { bsSizeable, bsSingle };
 
 struct TBorderIcons {
@@ -55,4 +57,5 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_;
     int textHeight_ = 0;
+    ScreenKeeper* screenKeeper_;  // a child of the window
 };

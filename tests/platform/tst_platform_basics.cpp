@@ -14,6 +14,7 @@
 #include "label.h"
 #include "label_widget.h"
 #include "modal_box.h"
+#include "placement.h"
 #include "sysutils.h"
 
 class PlatformBasicsTest : public QObject {
@@ -55,6 +56,27 @@ private slots:
         QFETCH(int, c);
         QFETCH(int, result);
         QCOMPARE(MulDiv(a, b, c), result);
+    }
+
+    void keepsTheWholeFrameOnTheScreen_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("placed");
+        const QRect area(0, 0, 640, 480);
+        QTest::newRow("fits: stays as designed") << QRect(233, 236, 172, 200) << area << QPoint(233, 236);
+        QTest::newRow("too low: up as little as needed") << QRect(233, 236, 172, 305) << area << QPoint(233, 175);
+        QTest::newRow("too far right and low") << QRect(600, 400, 172, 305) << area << QPoint(468, 175);
+        QTest::newRow("above and left of the area") << QRect(-50, -10, 172, 305) << area << QPoint(0, 0);
+        QTest::newRow("an area below a top panel") << QRect(233, 10, 172, 305) << QRect(0, 32, 640, 448) << QPoint(233, 32);
+        QTest::newRow("taller than the area: its top edge") << QRect(233, 236, 172, 600) << area << QPoint(233, 0);
+        QTest::newRow("larger than the area: its top left") << QRect(233, 236, 700, 600) << QRect(10, 20, 640, 480)
+                                                            << QPoint(10, 20);
+    }
+    void keepsTheWholeFrameOnTheScreen() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, placed);
+        QCOMPARE(KeepOnScreen(frame, area), placed);
     }
 
     void manifestRequest_data() {
