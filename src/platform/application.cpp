@@ -14,7 +14,7 @@
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
-#include "label_accessibility.h"
+#include "accessibility.h"
 #include "qt_start.h"
 
 namespace {
@@ -81,7 +81,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     // Whoever ends Qt, the forms go first, while their widgets can still go.
     qAddPostRoutine(&TApplication::QtEnding);
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
-    LabelAccessibility::Install();
+    InstallAccessibility();
     QApplication::setStyle("Windows");
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;

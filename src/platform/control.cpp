@@ -3,10 +3,11 @@
 #include <QWidget>
 #include <cmath>
 
+#include "announcer.h"
 #include "property_value.h"
 
 TWinControl::TWinControl(TComponent* Owner, std::unique_ptr<QWidget> handle)
-    : TComponent(Owner), handle_(std::move(handle)) {}
+    : TComponent(Owner), handle_(std::move(handle)), announcer_(new Announcer(handle_.get())) {}
 
 TWinControl::~TWinControl() {
     // Our own controls go while our window still holds theirs. Any other
@@ -17,6 +18,8 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::InsertControl(TControl* control) { control->SetParent(this); }
+
+void TWinControl::ControlTextChanged(TControl* control) { announcer_->Changed(control->Widget()); }
 
 void TWinControl::SetFont(const TFont& font) {
     font_ = font;

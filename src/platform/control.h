@@ -7,6 +7,7 @@
 #include "component.h"
 #include "font.h"
 
+class Announcer;
 class QWidget;
 class TControl;
 
@@ -25,6 +26,9 @@ public:
 
     // Makes `control` a child window of this one.
     void InsertControl(TControl* control);
+    // What `control` shows changed: assistive technologies hear of it once
+    // it has settled (see announcer.h).
+    void ControlTextChanged(TControl* control);
 
 protected:
     void SetFont(const TFont& font);
@@ -33,6 +37,7 @@ protected:
 private:
     friend class TControl;
     std::unique_ptr<QWidget> handle_;
+    Announcer* announcer_;  // a child of the window
     TFont font_;
     TColor color_ = TColor::clBtnFace;
     std::vector<TControl*> controls_;

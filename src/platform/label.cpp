@@ -7,7 +7,6 @@
 #include "property_value.h"
 
 TLabel::TLabel(TComponent* Owner) : TControl(Owner, std::make_unique<LabelWidget>()) {
-    View().clicked = [this] { Click(); };
     FontChanged();
     ColorChanged();
 }
@@ -20,6 +19,7 @@ void TLabel::SetCaption(const std::string& caption) {
     if (caption == Caption()) return;
     View().SetText(caption);
     AdjustSize();
+    if (Parent()) Parent()->ControlTextChanged(this);
 }
 
 void TLabel::Click() { Dispatch(OnClick, this); }
@@ -34,6 +34,8 @@ void TLabel::ReadProperty(const PropertyValue& value) {
 // the text decides the size here.
 void TLabel::Loaded() {
     TControl::Loaded();
+    // Only a label that does something takes clicks, and says so.
+    if (OnClick) View().clicked = [this] { Click(); };
     AdjustSize();
 }
 

@@ -1,20 +1,16 @@
 #include "label_widget.h"
 
-#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
 
-LabelWidget::LabelWidget() : settled_(std::chrono::milliseconds(33)), shown_(&*renderings_.try_emplace("").first) {
+LabelWidget::LabelWidget() : shown_(&*renderings_.try_emplace("").first) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&nextFrame_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    announce_.setSingleShot(true);
-    announce_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&announce_, &QTimer::timeout, this, &LabelWidget::AnnounceWhenSettled);
 }
 
 void LabelWidget::SetText(const std::string& utf8) {
@@ -23,24 +19,12 @@ void LabelWidget::SetText(const std::string& utf8) {
     auto [known, added] = renderings_.try_emplace(utf8);
     if (added) known->second.text = QString::fromStdString(utf8);
     shown_ = &*known;
-    settled_.Changed(shown_->second.text, std::chrono::steady_clock::now());
     RequestPaint();
 }
 
 qint64 LabelWidget::FrameNanoseconds() const {
     const qreal hertz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
     return qint64(1e9 / hertz);
-}
-
-void LabelWidget::AnnounceWhenSettled() {
-    if (!settled_.Check(std::chrono::steady_clock::now())) return;  // still changing: the next paint looks again
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
-void LabelWidget::showEvent(QShowEvent* event) {
-    settled_.Shown(shown_->second.text);
-    QWidget::showEvent(event);
 }
 
 void LabelWidget::RequestPaint() {
@@ -108,12 +92,6 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, rendering.text);
     }
     QPainter(this).drawPixmap(0, 0, rendering.image);
-    // Every change is painted within a frame, so looking from here, at most
-    // once a frame, sees the last change too. Two frames of quiet make a
-    // text settled: while it changes, the next paint comes before the look.
-    settled_.SetSettle(std::chrono::nanoseconds(2 * FrameNanoseconds()));
-    if (const auto wait = settled_.WaitFrom(std::chrono::steady_clock::now()))
-        announce_.start(std::chrono::ceil<std::chrono::milliseconds>(*wait));
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "settled_text.h"
 
 // What a TLabel shows: opaque, one line, aligned left and top.
 //
@@ -20,9 +19,6 @@
 // and drawn once, then reused, found by the caption's own bytes: shaping and
 // rasterizing a large glyph cost far more than the rest of a tick, and even
 // decoding a one-digit caption costs an allocation.
-//
-// Assistive technologies hear of a new text once it has stood for two frames,
-// so a draw in progress does not flood them and its result is told once.
 class LabelWidget : public QWidget {
 public:
     LabelWidget();
@@ -40,7 +36,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -52,7 +47,6 @@ private:
     };
     void RequestPaint();
     qint64 FrameNanoseconds() const;
-    void AnnounceWhenSettled();
     Rendering& Rendered();
     void Forget();
 
@@ -61,8 +55,6 @@ private:
     bool pressed_ = false;
     QElapsedTimer sinceLastPaint_;
     QTimer nextFrame_;
-    SettledText settled_;
-    QTimer announce_;
     int textHeight_ = -1;
     using Renderings = std::unordered_map<std::string, Rendering>;
     Renderings renderings_;

@@ -3,13 +3,30 @@
 #include <QAccessible>
 
 #include "Unit1.h"
+#include "announcer.h"
 #include "application.h"
+#include "event_loop.h"
+#include "fake_count.h"
+#include "modal_box.h"
 
 namespace {
 
-QString NameOf(TControl* control) {
-    return QAccessible::queryAccessibleInterface(control->Widget())->text(QAccessible::Name);
-}
+QAccessibleInterface* Accessible(TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); }
+
+QString NameOf(TControl* control) { return Accessible(control)->text(QAccessible::Name); }
+
+// Each time the window's notice is shown, with what it says.
+class NoticeLog : public QObject {
+public:
+    explicit NoticeLog(QWidget* notice) { notice->installEventFilter(this); }
+    QStringList told;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) told << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -22,6 +39,7 @@ private slots:
         Application->CreateForm<TForm1>(Form1);
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+        RunEventLoop(100);
     }
     void cleanup() { delete Form1; }
 
@@ -40,6 +58,60 @@ private slots:
         Form1->Button1->Click();
         QCOMPARE(NameOf(Form1->Label1), QString::fromStdString(Form1->Label1->Caption()));
         QCOMPARE(NameOf(Form1->Label2), "Wylosowano:");
+    }
+
+    void theWindowIsAFrameAndLabelsOfferTheirText() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Handle())->role(), QAccessible::Window);
+        QAccessibleTextInterface* text = Accessible(Form1->Label2)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 8);
+        QCOMPARE(text->text(0, text->characterCount()), "Turlikon");
+        QVERIFY(text->characterRect(1).width() > 0);
+        QCOMPARE(text->offsetAtPoint(text->characterRect(3).center()), 3);
+    }
+
+    // "[About]" opens its box through assistive technologies, and takes no
+    // focus doing so; labels that do nothing offer no action.
+    void aboutOffersPress() {
+        QAccessibleActionInterface* about = Accessible(Form1->Label3)->actionInterface();
+        QVERIFY(about);
+        QCOMPARE(about->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(Accessible(Form1->Label1)->actionInterface()->actionNames(), QStringList{});
+        QWidget* focused = Form1->Handle()->focusWidget();
+        ModalBoxCloser closer;
+        about->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(closer.seen().shown);
+        QCOMPARE(closer.seen().title, "Turlikon v.1.0");
+        QCOMPARE(Form1->Handle()->focusWidget(), focused);
+        QVERIFY(Form1->Label3->Widget()->focusPolicy() == Qt::NoFocus);
+    }
+
+    // A running draw says nothing; its Stop is told once, as one
+    // notification of both labels, also where the number is the last one.
+    void aDrawIsToldOnceWhenItStops() {
+        QList<QWidget*> notices = Form1->Handle()->findChildren<QWidget*>();
+        notices.removeIf([](QWidget* w) { return !dynamic_cast<NoticeWidget*>(w); });
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(notices.first())->role(), QAccessible::Notification);
+        NoticeLog log(notices.first());
+        FakeExpirationCount fake;
+        Form1->Button2->Click();
+        fake.due = 4;
+        Form1->Button1->Click();
+        RunEventLoop(100);
+        QCOMPARE(log.told, QStringList{"Wylosowano: 4"});
+
+        Form1->Button2->Click();
+        for (int frame = 0; frame < 12; ++frame) {  // a tick or two in every frame: the number never stands
+            fake.due = 1 + frame % 2;
+            RunEventLoop(17);
+        }
+        QCOMPARE(log.told, QStringList{"Wylosowano: 4"});  // nothing while drawing, not even the heading
+        fake.due = 6 - 18 % 6;  // 18 ticks so far: back to 4 after whole cycles
+        Form1->Button1->Click();
+        QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), "4");
+        RunEventLoop(100);
+        QCOMPARE(log.told, QStringList({"Wylosowano: 4", "Wylosowano: 4"}));
     }
 };
 
