@@ -25,8 +25,13 @@ public:
     QStringList actionNames() const override {
         return Label()->clicked ? QStringList{pressAction()} : QStringList{};
     }
+    // Queued, as Qt's own buttons do it: the box it opens runs a loop of
+    // its own, and the assistive technology would wait for its answer until
+    // the box is closed.
     void doAction(const QString& action) override {
-        if (action == pressAction() && Label()->clicked) Label()->clicked();
+        if (action != pressAction() || !Label()->clicked) return;
+        QMetaObject::invokeMethod(
+            Label(), [label = Label()] { if (label->clicked) label->clicked(); }, Qt::QueuedConnection);
     }
 
     // Read-only text, all of it on one line.

@@ -80,7 +80,7 @@ private slots:
         QWidget* focused = Form1->Handle()->focusWidget();
         ModalBoxCloser closer;
         about->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(closer.seen().shown);
+        QTRY_VERIFY(closer.seen().shown);
         QCOMPARE(closer.seen().title, "Turlikon v.1.0");
         QCOMPARE(Form1->Handle()->focusWidget(), focused);
         QVERIFY(Form1->Label3->Widget()->focusPolicy() == Qt::NoFocus);

@@ -1,0 +1,11 @@
+#!/bin/bash
+# Runs a command beside an accessibility bus and openbox, in the X server and
+# the session bus the caller made: dbus-run-session -- run_under_x.sh with_atspi.sh COMMAND...
+/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 &
+bus=$!
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $bus $wm 2>/dev/null' EXIT
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 1
+"$@"
