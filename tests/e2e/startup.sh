@@ -25,6 +25,7 @@ rows=(
     "a display that is not there|1|turlikon: cannot open display :999|env DISPLAY=:999 $program"
     "Qt's -display option reaches Qt|1|turlikon: cannot open display :998|$program -display :998"
     "Wayland with no compositor|1|turlikon: cannot connect to the window system 'wayland'|env QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=$work/runtime $program"
+    "a Wayland session with neither a compositor nor DISPLAY|1|turlikon: cannot connect to the window system 'wayland'|env -u DISPLAY XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=none $program"
     "an unknown platform|1|turlikon: no window-system plugin 'bogus'|env QT_QPA_PLATFORM=bogus $program"
     "too few descriptors for Qt|1|last:turlikon: cannot start: QEventDispatcherUNIXPrivate(): Cannot continue without a thread pipe|bash -c 'ulimit -n 6; exec $program'"
     "--help|0|out:Usage: turlikon [OPTION]...|$program --help"
@@ -68,6 +69,13 @@ env -u XDG_RUNTIME_DIR "$program" 2>&- &
 pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
 [ -n "$window" ] && echo "ok: with stderr closed the window comes up" || fail "with stderr closed no window came up"
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
+# A Wayland session whose Wayland cannot be had falls back to X11.
+XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=none "$program" 2>/dev/null &
+pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+[ -n "$window" ] && echo "ok: a Wayland session without Wayland falls back to X11" || fail "no fallback to X11"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
 # Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.

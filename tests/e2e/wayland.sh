@@ -1,0 +1,89 @@
+#!/bin/bash
+# The real program on Wayland: weston 10 with its X11 backend, nested in the
+# caller's X server for a real seat (its headless backend has none), with
+# Qt's Wayland platform. Keys and clicks go through xdotool into weston's
+# window, what shows through weston-screenshooter and OCR, what the program
+# asks of the compositor through WAYLAND_DEBUG.
+# Usage: wayland.sh path/to/turlikon   (DISPLAY must be set)
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'kill $app $weston 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export WAYLAND_DISPLAY=turlikon-test
+weston --backend=x11-backend.so --socket=$WAYLAND_DISPLAY --width=800 --height=600 --debug --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+weston=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+sleep 1
+WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland "$program" 2>"$work/protocol.log" &
+app=$!
+for _ in $(seq 100); do grep -q 'set_app_id' "$work/protocol.log" 2>/dev/null && break; sleep 0.1; done
+sleep 1.5
+
+check "set_app_id names the desktop entry" grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.turlikon.Turlikon")' "$work/protocol.log"
+min=$(grep -o 'set_min_size([0-9]*, [0-9]*)' "$work/protocol.log" | tail -1 | grep -o '[0-9]*, [0-9]*')
+max=$(grep -o 'set_max_size([0-9]*, [0-9]*)' "$work/protocol.log" | tail -1 | grep -o '[0-9]*, [0-9]*')
+check "fixed size: min = max ($min; $max)" test -n "$min" -a "$min" = "$max"
+
+shot() {  # a screenshot of weston's output into $work/$1.png
+    rm -f "$work"/wayland-screenshot-*.png
+    (cd "$work" && weston-screenshooter >/dev/null 2>&1)
+    mv "$work"/wayland-screenshot-*.png "$work/$1.png" 2>/dev/null
+}
+# Where OCR finds a word in a shot: x y width height of its box.
+find_word() { tesseract "$work/$1.png" - tsv 2>/dev/null | awk -F'\t' -v w="$2" '$12 == w {print $7, $8, $9, $10; exit}'; }
+read_region() {  # shot x y w h: the text there, scaled up for OCR
+    convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace Gray -resize 400% "$work/region.png"
+    tesseract "$work/region.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+
+shot ready
+check "the screenshot shows the window" test -f "$work/ready.png"
+read -r hx hy _ _ < <(find_word ready Turlikon)
+read -r ax ay aw ah < <(find_word ready '[About]')
+check "the window shows its heading and [About] (${hx:-?},${hy:-?}; ${ax:-?},${ay:-?})" test -n "${hx:-}" -a -n "${ax:-}"
+[ -n "${hx:-}" ] && [ -n "${ax:-}" ] || exit 1
+heading() { shot now; read_region now $((hx - 20)) $((hy - 6)) 150 26; }
+eventually() {  # what, expected heading
+    local seen
+    for _ in $(seq 10); do seen=$(heading); grep -q "$2" <<<"$seen" && { echo "ok: $1"; return; }; sleep 0.3; done
+    fail "$1 (the heading reads '$seen')"
+}
+
+# A search can fail outright on a window that goes as it looks: look again.
+screen=""
+for _ in $(seq 20); do
+    screen=$(xdotool search --onlyvisible --class 'Weston Compositor' 2>/dev/null | head -1)
+    [ -n "$screen" ] && break; sleep 0.2
+done
+[ -n "$screen" ] || { echo "FAIL: weston's window is not to be found"; exit 1; }
+xdotool windowactivate --sync "$screen" 2>/dev/null
+# Weston takes the pointer from the moment it enters its window: from outside.
+xdotool mousemove 1015 760; sleep 0.3
+xdotool mousemove --window "$screen" 700 500; sleep 0.3
+xdotool key space; sleep 0.5
+eventually "Space on the focused Start starts a draw" "Losowanie"
+xdotool key Tab; sleep 0.3; xdotool key space; sleep 0.5
+eventually "Tab, then Space on Stop stops it" "Wylosowano"
+xdotool key Tab; sleep 0.3; xdotool key Return; sleep 0.5
+eventually "Tab back to Start, and Enter starts a draw" "Losowanie"
+xdotool key Tab; sleep 0.3; xdotool key KP_Enter; sleep 0.5
+eventually "Tab, then keypad Enter on Stop stops it" "Wylosowano"
+
+screen_text() { shot now; convert "$work/now.png" -colorspace Gray -resize 200% png:- | tesseract - - 2>/dev/null | tr -s ' \n' ' '; }
+about_shown() { for _ in $(seq 10); do grep -q "wersja 1.0" <<<"$(screen_text)" && return 0; sleep 0.3; done; return 1; }
+about_gone() { for _ in $(seq 10); do grep -q "wersja 1.0" <<<"$(screen_text)" || return 0; sleep 0.3; done; return 1; }
+xdotool mousemove --window "$screen" $((ax + aw / 2)) $((ay + ah / 2)); sleep 0.5  # the pointer enters first
+xdotool click 1
+check "[About] opens the box" about_shown
+xdotool key Return
+check "Return closes the box" about_gone
+
+[ $failures -eq 0 ] && echo "all checks passed" || { echo "$failures check(s) failed"; tail -5 "$work/weston.log"; }
+exit $((failures > 0))
