@@ -1,9 +1,9 @@
 #include "announcer.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
+
+#include "frame_period.h"
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window), notice_(new NoticeWidget(window)) {
     notice_->setGeometry(0, 0, 0, 0);
@@ -17,9 +17,7 @@ void Announcer::Changed(QWidget* label) {
     if (std::find(changed_.begin(), changed_.end(), label) == changed_.end()) changed_.emplace_back(label);
     // Restarted at every change, so it runs out only once all is still:
     // restarting a timer wakes nobody.
-    const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    const qreal hertz = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
-    quiet_.start(int(2 * 1000 / hertz) + 1);
+    quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(2 * FramePeriod(window_->screen())));
 }
 
 void Announcer::Announce() {

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "accessibility.h"
 #include "command_line.h"
 #include "dispatch.h"
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
-#include "accessibility.h"
 #include "qt_start.h"
 
 namespace {
@@ -68,8 +68,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
     if (!QApplication::instance()) {
         ProcessCommandLine(argc, argv, title_, PROGRAM_VERSION);
-        // Qt's own event loop, not GLib's: it wakes the program a thousand
-        // times a second while drawing at a fraction of the cost.
+        // Qt's own event loop, not GLib's: each wake-up costs less.
         if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
         // Repaints are a few small rectangles a frame: sent down the socket
         // they cost the X server one wake-up. Through shared memory each

@@ -2,8 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <cmath>
+
+#include "frame_period.h"
 
 LabelWidget::LabelWidget() : shown_(&*renderings_.try_emplace("").first) {
     setFocusPolicy(Qt::NoFocus);
@@ -22,10 +23,7 @@ void LabelWidget::SetText(const std::string& utf8) {
     RequestPaint();
 }
 
-qint64 LabelWidget::FrameNanoseconds() const {
-    const qreal hertz = screen() && screen()->refreshRate() > 0 ? screen()->refreshRate() : 60;
-    return qint64(1e9 / hertz);
-}
+qint64 LabelWidget::FrameNanoseconds() const { return FramePeriod(screen()).count(); }
 
 void LabelWidget::RequestPaint() {
     if (nextFrame_.isActive()) return;  // that frame will show the newest text

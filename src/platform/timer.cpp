@@ -1,11 +1,10 @@
 #include "timer.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <vector>
 
 #include "dispatch.h"
+#include "frame_period.h"
 #include "property_value.h"
 #include "timer_source.h"
 
@@ -13,12 +12,6 @@ namespace {
 
 std::vector<TTimer*> running;
 bool delivering = false;
-
-std::chrono::nanoseconds FramePeriod() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal hertz = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;
-    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / hertz));
-}
 
 }  // namespace
 

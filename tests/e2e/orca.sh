@@ -11,6 +11,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
 
+# Orca will not start beside another Orca of the same user, such as that of
+# another build's test run: wait for it.
+exec 9>"${TMPDIR:-/tmp}/turlikon-orca-$(id -u).lock"
+flock -w 110 9 || { echo "FAIL: another Orca ran for too long"; exit 1; }
+
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 &
 bus=$!
 openbox >/dev/null 2>&1 &
