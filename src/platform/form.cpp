@@ -1,63 +1,13 @@
 #include "form.h"
 
-#include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "dispatch.h"
 #include "placement.h"
 #include "property_value.h"
 #include "qt_start.h"
-
-// Keeps a window wholly on its screen as the window manager decorates it:
-// the frame's size is known only then. It moves the window again only when
-// the frame changes, never when the user moves it.
-class ScreenKeeper : public QObject {
-public:
-    // A child of the window it watches, and freed with it.
-    explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
-
-    void Place(QPoint designed) {
-        window_->move(designed);
-        Keep();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            // After the event: a move inside it is undone by the geometry
-            // Qt applies next.
-            if (Margins() != margins_) QMetaObject::invokeMethod(this, &ScreenKeeper::Keep, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QMargins Margins() const {
-        const QRect frame = window_->frameGeometry();
-        const QRect client = window_->geometry();
-        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                frame.bottom() - client.bottom()};
-    }
-    void Keep() {
-        margins_ = Margins();
-        const QRect frame = window_->frameGeometry();
-        const QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (!screen) screen = QGuiApplication::primaryScreen();
-        if (!screen) return;
-        const QPoint kept = KeepOnScreen(frame, screen->availableGeometry());
-        if (kept == frame.topLeft()) return;
-        if (window_->windowHandle()) window_->windowHandle()->setFramePosition(kept);
-        else window_->move(kept);
-    }
-
-    QWidget* window_;
-    QMargins margins_;
-};
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, std::make_unique<QWidget>()), screenKeeper_(new ScreenKeeper(Handle())) {

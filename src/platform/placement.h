@@ -1,9 +1,35 @@
 #pragma once
 
+#include <QMargins>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
+
+class QWidget;
 
 // Where a window's frame goes so that all of it can be seen in `area`: where
 // it is, if it fits there; otherwise moved as little as needed, and on an
 // axis where it is larger than the area, to the area's edge.
 QPoint KeepOnScreen(const QRect& frame, const QRect& area);
+
+// Keeps a window wholly on its screen as the window manager decorates it:
+// the frame's size is known only then. It moves the window again only when
+// the frame changes, never when the user moves it.
+class ScreenKeeper : public QObject {
+public:
+    // A child of the window it watches, and freed with it.
+    explicit ScreenKeeper(QWidget* window);
+
+    // Puts the window's frame at `designed`, or as near as keeps it on screen.
+    void Place(QPoint designed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMargins Margins() const;
+    void Keep();
+
+    QWidget* window_;
+    QMargins margins_;
+};

@@ -33,7 +33,10 @@ orca -d speech -d braille -d main-window -d splash-window --debug-file "$log" >/
 orca=$!
 # Orca writes its log as it goes, but buffered: it is read once Orca has ended.
 spoken() { grep -o "SPEECH OUTPUT: '[^']*'" "$log" 2>/dev/null | sed "s/^SPEECH OUTPUT: '//; s/'$//"; }
-sleep 8  # Orca presents the focused window once it is up
+# Orca is ready once it has presented the focused Start; its log may show it
+# late, and a loaded machine makes Orca slow to start.
+for _ in $(seq 200); do spoken | grep -q "^Start push button" && break; sleep 0.2; done
+sleep 2
 xdotool windowactivate --sync "$window" 2>/dev/null; sleep 1
 
 # A draw by the keyboard: Space on Start, Tab, Space on Stop.

@@ -24,11 +24,17 @@ for row in "${rows[@]}"; do
         QT_SCALE_FACTOR=$2 "$1" >/dev/null 2>&1 &
         window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Turlikon\$" | head -1)
         [ -n "$window" ] || { echo "no window"; exit; }
-        sleep 1
-        read -r x y w h < <(xwininfo -id "$window" | awk "/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4}
-            /Width:/ {w=\$2} /Height:/ {h=\$2} END {print x, y, w, h}")
-        read -r _ _ left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ",")
-        echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+        frame() {
+            read -r x y w h < <(xwininfo -id "$window" | awk "/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4}
+                /Width:/ {w=\$2} /Height:/ {h=\$2} END {print x, y, w, h}")
+            read -r _ _ left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | tr -d ",")
+            echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
+        }
+        # The window manager decorates, then the program places: wait for
+        # the frame to stand still, on a loaded machine too.
+        last=""
+        for _ in $(seq 30); do sleep 0.3; now=$(frame); [ "$now" = "$last" ] && break; last=$now; done
+        echo "$now"
         kill %2' _ "$program" "$scale")
     read -r x y w h <<<"$out"
     width=${screen%x*}; height=${screen#*x}
