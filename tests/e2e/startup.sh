@@ -78,6 +78,17 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | he
 [ -n "$window" ] && echo "ok: a Wayland session without Wayland falls back to X11" || fail "no fallback to X11"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
+# A scale factor that is not a positive number is ignored, with a warning:
+# Qt would crash on it.
+QT_SCALE_FACTOR=-1 "$program" 2>"$work/err" &
+pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+warning=$(head -1 "$work/err")
+[ -n "$window" ] && [ "$warning" = "turlikon: ignoring QT_SCALE_FACTOR=-1: not a positive number" ] &&
+    echo "ok: QT_SCALE_FACTOR=-1 is ignored with a warning, and the window comes up" ||
+    fail "QT_SCALE_FACTOR=-1: window '${window}', stderr '$warning'"
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
 # Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.
 "$program" -platform offscreen 2>/dev/null &
 pid=$!

@@ -119,6 +119,19 @@ click 85 232
 eventually "clicking Stop shows the result" heading_is "Wylosowano:"
 [ -n "$screenshot" ] && grab "$screenshot" 170x284+0+0
 
+# Over repeated clicks, Stop gives every number from 1 to 6. Each click
+# misses a given number one time in six: 150 clicks miss one of them with a
+# chance of about 1 in 10^11, and the loop ends once all six are in.
+seen=""
+for _ in $(seq 150); do
+    click 85 176; click 85 232
+    n=$(number)
+    grep -qx '[1-6]' <<<"$n" && ! grep -q "$n" <<<"$seen" && seen="$seen$n"
+    [ ${#seen} = 6 ] && break
+done
+check "Stop gives every number from 1 to 6 over repeated clicks (seen: $(grep -o . <<<"$seen" | sort | tr -d '\n'))" \
+    test ${#seen} = 6
+
 # The About box, and the window exactly as before it (the pointer rests on
 # [About] for both pictures, so that no button is lit by it).
 xdotool mousemove --window "$window" 137 270; sleep 0.3
