@@ -15,10 +15,10 @@
 
 namespace {
 
-// A start, fonts and all, takes well under a second; this is for a start
-// that waits for ever on something that will never come, such as a thread
-// that could not be made.
-constexpr unsigned kStartupSeconds = 5;
+// A start, fonts and all, takes well under a second, and some seconds on a
+// machine loaded to the full; this is for a start that waits for ever on
+// something that will never come, such as a thread that could not be made.
+constexpr unsigned kStartupSeconds = 20;
 
 std::string program;
 char hungMessage[256];
