@@ -132,10 +132,7 @@ private slots:
         QElapsedTimer since;
         QTimer closer;
         closer.callOnTimeout([&] {
-            int open = 0;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
-            mostOpen = std::max(mostOpen, open);
+            mostOpen = std::max(mostOpen, OpenMessageBoxes());
             if ((since.elapsed() < 150 || calls < 20) && since.elapsed() < 1000) return;
             more.stop();
             if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);

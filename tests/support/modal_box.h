@@ -5,6 +5,13 @@
 #include <QTest>
 #include <QTimer>
 
+// How many message boxes are on screen at once.
+inline int OpenMessageBoxes() {
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+    return open;
+}
+
 // Waits for the next modal message box, notes what it showed, and closes it
 // with the Return key, so that a test never blocks on a box.
 class ModalBoxCloser : public QObject {

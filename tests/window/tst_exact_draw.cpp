@@ -113,10 +113,7 @@ private slots:
         });
         QTimer look;
         look.callOnTimeout([&] {
-            int open = 0;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
-            mostOpen = std::max(mostOpen, open);
+            mostOpen = std::max(mostOpen, OpenMessageBoxes());
             fake->due += 4;  // ticks keep falling due while the box is open
         });
         look.start(5);
