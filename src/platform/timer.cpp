@@ -71,6 +71,8 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::DeliverAllDue() {
+    // Every tick's own dispatch comes through here: nothing to do then.
+    if (delivering) return;
     // A copy: a tick's handler may stop or start timers.
     for (TTimer* timer : std::vector<TTimer*>(running))
         if (std::find(running.begin(), running.end(), timer) != running.end()) timer->DeliverDue();
