@@ -7,9 +7,7 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'kill $app $orca $wm $bus 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+. "$(dirname "$0")/checks.sh"
 
 # Orca will not start beside another Orca of the same user, such as that of
 # another build's test run: wait for it.
@@ -63,5 +61,4 @@ check "nothing is spoken per tick" test "$(grep -cE '^[0-9]+\.?$' <<<"$heard")" 
 check "' Losowanie...' at most once a draw" test "$(grep -c 'Losowanie' <<<"$heard")" -le 2
 check "Tab moves between Start and Stop only" bash -c "! grep -q 'About' <<<'$heard'"
 
-[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $((failures > 0))
+finish

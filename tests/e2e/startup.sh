@@ -6,8 +6,7 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 
 # Under AddressSanitizer, which reserves terabytes of address space and
 # starts threads of its own, the limits below mean something else.
@@ -100,5 +99,4 @@ else
 fi
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
-[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $((failures > 0))
+finish

@@ -9,9 +9,7 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'kill $app $weston 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+. "$(dirname "$0")/checks.sh"
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -85,5 +83,5 @@ check "[About] opens the box" about_shown
 xdotool key Return
 check "Return closes the box" about_gone
 
-[ $failures -eq 0 ] && echo "all checks passed" || { echo "$failures check(s) failed"; tail -5 "$work/weston.log"; }
-exit $((failures > 0))
+[ $failures -eq 0 ] || tail -5 "$work/weston.log"
+finish
