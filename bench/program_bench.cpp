@@ -9,25 +9,33 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
+#include "function_handler.h"
 
 namespace {
 
-void WrapTimer(DrawProbe& probe) {
-    Form1->Timer1->SetOnTimer([&probe, handler = Form1->Timer1->OnTimer()](TObject* sender) {
-        probe.Tick();
+// The form's own handler, wrapped once a run; it lives as long as the form's
+// timer uses it.
+std::unique_ptr<FunctionHandler> wrapped;
+
+void WrapTimer(std::function<void()> before) {
+    wrapped = std::make_unique<FunctionHandler>([before, handler = Form1->Timer1->OnTimer()](TObject* sender) {
+        before();
         handler(sender);
     });
+    Form1->Timer1->SetOnTimer(wrapped->Event());
 }
 
 int Draw(double seconds, int xServerPid) {
     DrawProbe probe(xServerPid);
-    WrapTimer(probe);
+    WrapTimer([&probe] { probe.Tick(); });
     probe.Watch(Form1->Label1->Widget());
     probe.Starting();
     Form1->Button2->Click();
@@ -45,10 +53,7 @@ int Draw(double seconds, int xServerPid) {
 
 int Idle(double seconds) {
     long ticks = 0;
-    Form1->Timer1->SetOnTimer([&ticks, handler = Form1->Timer1->OnTimer()](TObject* sender) {
-        ++ticks;
-        handler(sender);
-    });
+    WrapTimer([&ticks] { ++ticks; });
     Form1->Button2->Click();
     RunFor(0.5);
     Form1->Button1->Click();

@@ -15,6 +15,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
+#include "function_handler.h"
 
 namespace {
 
@@ -29,10 +30,11 @@ double Median(std::vector<double> values) {
 }
 
 void CountTicks() {
-    Form1->Timer1->SetOnTimer([handler = Form1->Timer1->OnTimer()](TObject* sender) {
+    static FunctionHandler counting([handler = Form1->Timer1->OnTimer()](TObject* sender) {
         ++ticks;
         handler(sender);
     });
+    Form1->Timer1->SetOnTimer(counting.Event());
 }
 
 // Opens the About box `times` times, each closed with Return as soon as it shows.

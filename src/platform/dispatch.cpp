@@ -21,7 +21,7 @@ void Report(const std::string& message) noexcept {
 
 }  // namespace
 
-void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept {
+void Dispatch(TNotifyEvent event, TObject* sender) noexcept {
     if (!event) return;
     if (BeforeHandlerHook) BeforeHandlerHook();
     try {

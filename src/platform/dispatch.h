@@ -7,8 +7,9 @@
 
 // Every event reaches its handler through here. An error the handler lets
 // escape goes to ShowExceptionHook and the program goes on: no exception ever
-// unwinds into Qt's event loop.
-void Dispatch(const TNotifyEvent& event, TObject* sender) noexcept;
+// unwinds into Qt's event loop. The event is taken by value: the handler may
+// replace the very member it was read from.
+void Dispatch(TNotifyEvent event, TObject* sender) noexcept;
 
 // Shows an error that escaped a handler. The application installs its
 // standard error box here when it starts; until then the error is written to

@@ -40,7 +40,6 @@ TPublished::Field PublishedField(std::string_view name, Component* Form::*field)
 template <class Form>
 TPublished::Method PublishedMethod(std::string_view name, void (Form::*handler)(TObject*)) {
     return {name, [handler](TComponent& form) -> TNotifyEvent {
-                auto* self = static_cast<Form*>(&form);
-                return [self, handler](TObject* sender) { (self->*handler)(sender); };
+                return TNotifyEvent(static_cast<Form*>(&form), handler);
             }};
 }

@@ -39,7 +39,7 @@ void TTimer::SetInterval(unsigned milliseconds) {
 }
 
 void TTimer::SetOnTimer(TNotifyEvent handler) {
-    onTimer_ = std::move(handler);
+    onTimer_ = handler;
     UpdateTimer();
 }
 

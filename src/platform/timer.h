@@ -26,7 +26,7 @@ public:
     void SetEnabled(bool enabled);
     unsigned Interval() const { return interval_; }
     void SetInterval(unsigned milliseconds);
-    const TNotifyEvent& OnTimer() const { return onTimer_; }
+    TNotifyEvent OnTimer() const { return onTimer_; }
     void SetOnTimer(TNotifyEvent handler);
 
     void ReadProperty(const PropertyValue& value) override;

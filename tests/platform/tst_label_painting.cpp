@@ -2,6 +2,7 @@
 
 #include "event_loop.h"
 #include "form.h"
+#include "function_handler.h"
 #include "label.h"
 #include "label_widget.h"
 #include "timer.h"
@@ -62,7 +63,8 @@ private slots:
         timer.Loaded();
         timer.SetInterval(1);
         int counter = 0;
-        timer.SetOnTimer([&](TObject*) { label->SetCaption(std::to_string(counter = counter % 6 + 1)); });
+        FunctionHandler step([&](TObject*) { label->SetCaption(std::to_string(counter = counter % 6 + 1)); });
+        timer.SetOnTimer(step.Event());
         QElapsedTimer elapsed;
         elapsed.start();
         RunEventLoop(300);
@@ -123,3 +125,4 @@ private slots:
 
 QTEST_MAIN(LabelPaintingTest)
 #include "tst_label_painting.moc"
+#include "function_handler.h"

@@ -7,15 +7,36 @@
 
 #include "application.h"
 #include "application_manifest.h"
+#include "button.h"
 #include "control.h"
 #include "dispatch.h"
 #include "exceptions.h"
+#include "fake_count.h"
 #include "form.h"
+#include "function_handler.h"
 #include "label.h"
 #include "label_widget.h"
 #include "modal_box.h"
 #include "placement.h"
 #include "sysutils.h"
+#include "timer.h"
+
+namespace {
+
+// A handler that replaces the very event it was called through, then goes on
+// with its own data, which must still be there.
+struct SelfReplacing : TObject {
+    std::function<void(TNotifyEvent)> replace;
+    TNotifyEvent replacement;
+    std::vector<std::string> log;
+    void Handle(TObject*) {
+        replace(replacement);
+        log.push_back("first, and it goes on after replacing itself");
+    }
+    void Next(TObject*) { log.push_back("next"); }
+};
+
+}  // namespace
 
 class PlatformBasicsTest : public QObject {
     Q_OBJECT
@@ -109,8 +130,10 @@ private slots:
     void errorInAHandlerShowsTheStandardErrorBox() {
         ModalBoxCloser closer;
         bool after = false;
-        Dispatch([](TObject*) { throw std::runtime_error("Coś poszło nie tak"); }, nullptr);
-        Dispatch([&](TObject*) { after = true; }, nullptr);
+        FunctionHandler failing([](TObject*) { throw std::runtime_error("Coś poszło nie tak"); });
+        FunctionHandler next([&](TObject*) { after = true; });
+        Dispatch(failing.Event(), nullptr);
+        Dispatch(next.Event(), nullptr);
         QVERIFY(closer.seen().shown);
         QCOMPARE(closer.seen().title, "tst_platform_basics");
         QCOMPARE(closer.seen().text, "Coś poszło nie tak");
@@ -122,10 +145,11 @@ private slots:
     // Events keep coming while an error box is open, and their handlers fail too.
     void oneErrorBoxAtATime() {
         int calls = 0;
-        const auto fail = [&](TObject*) {
+        FunctionHandler failing([&](TObject*) {
             ++calls;
             throw std::runtime_error("Zawsze źle");
-        };
+        });
+        const TNotifyEvent fail = failing.Event();
         QTimer more;  // fires inside the first box's loop
         more.callOnTimeout([&] { Dispatch(fail, nullptr); });
         int mostOpen = 0;
@@ -145,6 +169,39 @@ private slots:
         QTRY_VERIFY(!closer.isActive());
         QVERIFY(calls >= 20);
         QCOMPARE(mostOpen, 1);
+    }
+
+    void aHandlerMayReplaceItsOwnEvent() {
+        TForm form(nullptr);
+        auto* button = new TButton(&form);
+        form.InsertControl(button);
+        for (const bool cleared : {true, false}) {
+            SelfReplacing handler;
+            handler.replace = [&](TNotifyEvent event) { button->OnClick = event; };
+            handler.replacement = cleared ? TNotifyEvent() : TNotifyEvent(&handler, &SelfReplacing::Next);
+            button->OnClick = {&handler, &SelfReplacing::Handle};
+            QTest::mouseClick(button->Widget(), Qt::LeftButton);
+            QTest::mouseClick(button->Widget(), Qt::LeftButton);
+            QCOMPARE(handler.log.size(), cleared ? 1u : 2u);
+            QCOMPARE(handler.log.back(), cleared ? "first, and it goes on after replacing itself" : "next");
+        }
+
+        FakeExpirationCount fake;
+        TTimer timer(nullptr);
+        timer.Loaded();
+        timer.SetInterval(1);
+        SelfReplacing ticks;
+        ticks.replace = [&](TNotifyEvent event) { timer.SetOnTimer(event); };
+        ticks.replacement = {&ticks, &SelfReplacing::Next};
+        timer.SetOnTimer({&ticks, &SelfReplacing::Handle});
+        fake.due = 3;
+        TTimer::DeliverAllDue();
+        // A new OnTimer starts the timer afresh, as setting it does on the
+        // desktop we stand in for: the rest of the old count goes.
+        QCOMPARE(ticks.log.size(), 1u);
+        fake.due = 2;
+        TTimer::DeliverAllDue();
+        QCOMPARE(ticks.log, (std::vector<std::string>{"first, and it goes on after replacing itself", "next", "next"}));
     }
 
     void messageBoxShowsOneOkButton() {

@@ -8,6 +8,7 @@
 #include "exceptions.h"
 #include "fake_count.h"
 #include "fd_exhaustion.h"
+#include "function_handler.h"
 #include "timer.h"
 
 using namespace std::chrono_literals;
@@ -20,15 +21,16 @@ struct TickingTimer {
     TTimer timer{nullptr};
     long ticks = 0;
     std::function<void()> extra;
+    FunctionHandler onTimer{[this](TObject*) {
+        ++ticks;
+        if (extra) extra();
+    }};
 
     explicit TickingTimer(unsigned interval = 1) {
         timer.Loaded();
         timer.SetEnabled(false);
         timer.SetInterval(interval);
-        timer.SetOnTimer([this](TObject*) {
-            ++ticks;
-            if (extra) extra();
-        });
+        timer.SetOnTimer(onTimer.Event());
     }
 };
 
@@ -36,7 +38,8 @@ long Milliseconds(Clock::duration d) { return std::chrono::duration_cast<std::ch
 
 // Any handler, dispatched as a click would be.
 void AnEvent() {
-    Dispatch([](TObject*) {}, nullptr);
+    FunctionHandler nothing([](TObject*) {});
+    Dispatch(nothing.Event(), nullptr);
 }
 
 }  // namespace
@@ -140,7 +143,8 @@ private slots:
         TTimer timer(nullptr);
         int ticks = 0;
         timer.SetInterval(1);
-        timer.SetOnTimer([&](TObject*) { ++ticks; });  // enabled by default, but still loading
+        FunctionHandler count([&](TObject*) { ++ticks; });
+        timer.SetOnTimer(count.Event());  // enabled by default, but still loading
         QTest::qWait(20);
         AnEvent();
         QCOMPARE(ticks, 0);

@@ -5,6 +5,7 @@
 #include "draw_counter.h"
 #include "event_loop.h"
 #include "fake_count.h"
+#include "function_handler.h"
 #include "modal_box.h"
 
 namespace {
@@ -24,6 +25,7 @@ class ExactDrawTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeExpirationCount> fake;
+    std::unique_ptr<FunctionHandler> counting;
     int ticks = 0;
 
 private slots:
@@ -32,10 +34,11 @@ private slots:
         fake = std::make_unique<FakeExpirationCount>();
         Application->CreateForm<TForm1>(Form1);
         ticks = 0;
-        Form1->Timer1->SetOnTimer([this, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+        counting = std::make_unique<FunctionHandler>([this, tick = Form1->Timer1->OnTimer()](TObject* sender) {
             ++ticks;
             tick(sender);
         });
+        Form1->Timer1->SetOnTimer(counting->Event());
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
         QApplication::setActiveWindow(Form1->Handle());
@@ -107,10 +110,11 @@ private slots:
     void aFailingTickShowsOneBoxAndTheDrawGoesOn() {
         int calls = 0;
         int mostOpen = 0;
-        Form1->Timer1->SetOnTimer([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+        FunctionHandler failOnce([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
             if (++calls == 3) throw std::runtime_error("Błąd w obsłudze zdarzenia");
             tick(sender);
         });
+        Form1->Timer1->SetOnTimer(failOnce.Event());
         QTimer look;
         look.callOnTimeout([&] {
             mostOpen = std::max(mostOpen, OpenMessageBoxes());

@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "function_handler.h"
 
 // Stops at moments that know nothing of the timer, as a hand's presses do,
 // must give each number about equally often. The bound is generous
@@ -47,10 +48,11 @@ private slots:
         using Clock = std::chrono::steady_clock;
         Clock::time_point lastBatch;  // the last tick delivered by a frame, not by a click
         bool inClick = false;
-        Form1->Timer1->SetOnTimer([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+        FunctionHandler noteBatches([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
             if (!inClick) lastBatch = Clock::now();
             tick(sender);
         });
+        Form1->Timer1->SetOnTimer(noteBatches.Event());
         QStringList results;
         QStringList afterABatch;
         // Stop, note the number and Start again, `stops` times, each after a

@@ -7,6 +7,7 @@
 #include "draw_counter.h"
 #include "event_loop.h"
 #include "fd_exhaustion.h"
+#include "function_handler.h"
 #include "label_widget.h"
 #include "modal_box.h"
 
@@ -197,10 +198,11 @@ private slots:
 
     void anErrorInAHandlerIsShownAndTheDrawGoesOn() {
         int calls = 0;
-        Form1->Timer1->SetOnTimer([&calls, tick = Form1->Timer1->OnTimer()](TObject* sender) {
+        FunctionHandler failOnce([&calls, tick = Form1->Timer1->OnTimer()](TObject* sender) {
             if (++calls == 50) throw std::runtime_error("Błąd w obsłudze zdarzenia");
             tick(sender);
         });
+        Form1->Timer1->SetOnTimer(failOnce.Event());
         ModalBoxCloser closer;
         clickStart();
         QTRY_VERIFY(closer.seen().shown);
