@@ -53,10 +53,18 @@ TApplication* const Application = &instance;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-// Forms have gone with Run, or with Qt (QtEnding). A QApplication of our own
-// that Run never ended is left to the system: this runs among the exit
-// handlers, where Qt's own statics may already be gone.
-TApplication::~TApplication() { (void)ownQApplication_.release(); }
+// Forms have gone with Run, or with Qt (QtEnding). Where Qt is still there,
+// something called exit() from inside its loop, as its X11 plugin does when
+// the display goes away: the forms' widgets can no longer go safely (their
+// destructors talk to a broken connection and to Qt's accessibility, whose
+// statics the exit handlers may already have freed), so the forms and a
+// QApplication of our own are left to the system, which reclaims them as the
+// process ends.
+TApplication::~TApplication() {
+    if (!QCoreApplication::instance()) return;
+    (void)ownQApplication_.release();
+    AbandonComponents();
+}
 
 void TApplication::Initialize() {
     static int argc = 1;

@@ -22,6 +22,15 @@ void TComponent::DestroyComponents() {
     while (!components_.empty()) delete components_.back();
 }
 
+void TComponent::AbandonComponents() {
+    static auto* const abandoned = new std::vector<TComponent*>;
+    for (TComponent* component : components_) {
+        component->owner_ = nullptr;
+        abandoned->push_back(component);
+    }
+    components_.clear();
+}
+
 void TComponent::ReadProperty(const PropertyValue& value) { value.RejectName(); }
 
 void TNonVisualComponent::ReadProperty(const PropertyValue& value) {

@@ -35,6 +35,10 @@ protected:
     // pointer to it outlives it here.
     virtual void Notification(TComponent*, TOperation) {}
     void DestroyComponents();
+    // Lets go of the components without freeing them, for a process that
+    // ends where their destructors can no longer run. They stay reachable
+    // from static storage, so that a leak check at exit does not count them.
+    void AbandonComponents();
 
 private:
     TComponent* owner_;
