@@ -17,6 +17,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
+#include "fake_count.h"
 #include "function_handler.h"
 
 namespace {
@@ -64,6 +65,21 @@ int Idle(double seconds) {
     return 0;
 }
 
+// The process was stopped for a day while drawing (simulated: the count
+// says 86,400,000 intervals have passed) and goes on: how long until a Stop
+// has been answered.
+int AfterAStop() {
+    FakeExpirationCount fake;
+    Form1->Button2->Click();
+    RunFor(0.2);
+    fake.due = 86'400'000;
+    const auto start = std::chrono::steady_clock::now();
+    Form1->Button1->Click();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("answer_after_a_day_ms=%.3f\n", took.count());
+    return 0;
+}
+
 // Stops come from another thread, as presses come from a hand: at moments
 // that know nothing of the timer's grid. Each arrives as an event in the UI
 // thread's loop, like a click.
@@ -108,6 +124,7 @@ int main(int argc, char** argv) {
     int status = 2;
     if (!std::strcmp(mode, "draw")) status = Draw(argc > 2 ? std::atof(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 0);
     else if (!std::strcmp(mode, "idle")) status = Idle(argc > 2 ? std::atof(argv[2]) : 5);
+    else if (!std::strcmp(mode, "stopped")) status = AfterAStop();
     else if (!std::strcmp(mode, "fair")) status = Fair(argc > 2 ? std::atoi(argv[2]) : 6000);
     delete Form1;
     return status;

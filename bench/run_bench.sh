@@ -72,6 +72,9 @@ before=$(switches); sleep 2; after=$(switches)
 wait $idle_pid
 idle_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
 
+echo "a Stop after a day stopped (simulated) ..." >&2
+"$bench/bench_turlikon" stopped >"$work/stopped" 2>/dev/null
+
 echo "$stops Stops at random moments ..." >&2
 "$bench/bench_turlikon" fair "$stops" >"$work/fair" 2>/dev/null
 
@@ -92,6 +95,7 @@ goal "CPU at most 1.25Ã— the paint floor" "$(ratio "$program_cpu" "$paint_cpu")Ã
 goal "X server at most 1 % of a core" "$(value x_cpu_percent "$work/program") %" "$(value x_cpu_percent "$work/program")" "<=" 1 >>"$work/goals"
 goal "number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/program") ms" "$(value oldest_repaint_ms "$work/program")" "<=" "$frame_ms" >>"$work/goals"
 goal "chi-square below 20.5 (p = 0.001, 5 degrees of freedom)" "$(value chi_square "$work/fair")" "$(value chi_square "$work/fair")" "<" 20.5 >>"$work/goals"
+goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 
 cat <<TABLE

@@ -84,6 +84,15 @@ void TTimer::DeliverDue() {
     if (delivering || !count_) return;
     delivering = true;
     const std::uint64_t run = run_;
-    for (std::uint64_t due = count_->Take(); due > 0 && run_ == run; --due) Dispatch(onTimer_, this);
+    for (std::uint64_t due = std::min(count_->Take(), MostTicksADelivery()); due > 0 && run_ == run; --due)
+        Dispatch(onTimer_, this);
     delivering = false;
 }
+
+// A loop that was late, even by a loaded machine's standards, is late by well
+// under a second, and every tick it missed is delivered. A longer gap means
+// the process was stopped (Ctrl-Z, a debugger, a frozen cgroup, a paused
+// machine): a second's worth is delivered and the rest dropped, as a
+// message-driven timer drops what it cannot deliver, so that the window
+// answers at once after a stop of any length.
+std::uint64_t TTimer::MostTicksADelivery() const { return std::max(1u, 1000u / interval_); }

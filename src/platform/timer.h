@@ -13,7 +13,8 @@ class WakeSource;
 // interval shorter than a display frame does not wake the program for each
 // one, since no screen could show them: the ticks due are delivered once a
 // frame, and before any other handler runs, so that a click sees every tick
-// that fell due before it.
+// that fell due before it. Only after a gap of more than a second, as when
+// the process was stopped, are ticks dropped: a second's worth is delivered.
 class TTimer : public TNonVisualComponent {
 public:
     static constexpr const char* ClassName = "TTimer";
@@ -39,6 +40,7 @@ public:
 private:
     void UpdateTimer();
     void DeliverDue();
+    std::uint64_t MostTicksADelivery() const;
 
     bool enabled_ = true;
     unsigned interval_ = 1000;

@@ -64,15 +64,37 @@ private slots:
         QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), "Wylosowano:");
     }
 
-    // A machine too busy to wake for 200 ms owes 200 ticks, and pays them all
-    // at the next frame.
-    void aWake200MillisecondsLateDeliversAllItsTicks() {
+    // A machine too busy to wake for a while owes every tick of it, and pays
+    // them all at the next frame. A gap of more than a second is a stopped
+    // process: a second's worth is paid, and the rest dropped.
+    void aLateWakeDeliversItsTicks_data() {
+        QTest::addColumn<qulonglong>("due");
+        QTest::addColumn<int>("delivered");
+        QTest::newRow("200 ms late") << 200ull << 200;
+        QTest::newRow("a second late") << 1000ull << 1000;
+        QTest::newRow("a tick more than a second") << 1001ull << 1000;
+        QTest::newRow("stopped for a day") << 86'400'000ull << 1000;
+    }
+    void aLateWakeDeliversItsTicks() {
+        QFETCH(qulonglong, due);
+        QFETCH(int, delivered);
         Form1->Button2->Click();
-        fake->due = 200;
-        QTRY_COMPARE(ticks, 200);
-        QCOMPARE(Number(), KthNumber(200));
+        fake->due = due;
+        QTRY_COMPARE(ticks, delivered);
+        QCOMPARE(Number(), KthNumber(delivered));
         Form1->Button1->Click();
-        QCOMPARE(Number(), KthNumber(200));
+        QCOMPARE(ticks, delivered);
+        QCOMPARE(Number(), KthNumber(delivered));
+    }
+
+    // Also when the first to look is a Stop.
+    void aStopAfterADayStoppedAnswersWithASecondsWorth() {
+        Form1->Button2->Click();
+        fake->due = 86'400'000;
+        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+        QCOMPARE(ticks, 1000);
+        QCOMPARE(Number(), KthNumber(1000));
+        QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), "Wylosowano:");
     }
 
     // Whatever reaches a handler first sees every tick that fell due before
