@@ -38,7 +38,7 @@ QWidget* ModalParent() {
 }
 
 int ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption) {
-    StartupFinished();  // a window is up, and the user may take their time with it
+    StartupFinished();  // a window is up: messages go out as they come
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                     ModalParent());
     box.setWindowModality(Qt::ApplicationModal);
@@ -123,6 +123,7 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
+        StartupFinished();
         status = QApplication::exec();
     }
     DestroyComponents();

@@ -7,7 +7,6 @@
 #include "dispatch.h"
 #include "placement.h"
 #include "property_value.h"
-#include "qt_start.h"
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, std::make_unique<QWidget>()), screenKeeper_(new ScreenKeeper(Handle())) {
@@ -25,7 +24,6 @@ void TForm::SetCaption(const std::string& caption) { Handle()->setWindowTitle(QS
 void TForm::Show() {
     screenKeeper_->Place({left_, top_});
     Handle()->show();
-    StartupFinished();
 }
 
 bool TForm::Visible() const { return Handle()->isVisible(); }

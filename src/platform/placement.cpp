@@ -21,7 +21,28 @@ QPoint KeepOnScreen(const QRect& frame, const QRect& area) {
             KeepWithin(frame.y(), frame.height(), area.y(), area.height())};
 }
 
-ScreenKeeper::ScreenKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+ScreenKeeper::ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    // Screens come, go and change size under a running window: a monitor
+    // unplugged, a laptop undocked, a panel added.
+    for (QScreen* screen : QGuiApplication::screens()) Watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::Watch);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenKeeper::KeepLater);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenKeeper::KeepLater);
+}
+
+void ScreenKeeper::Watch(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &ScreenKeeper::KeepLater);
+    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenKeeper::KeepLater);
+    KeepLater();
+}
+
+// After Qt has moved the window to whatever screen is left, and only for a
+// window on show: before that, Place decides.
+void ScreenKeeper::KeepLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { if (window_->isVisible()) Keep(); }, Qt::QueuedConnection);
+}
 
 void ScreenKeeper::Place(QPoint designed) {
     window_->move(designed);

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 // Where a window's frame goes so that all of it can be seen in `area`: where
@@ -12,9 +13,9 @@ class QWidget;
 // axis where it is larger than the area, to the area's edge.
 QPoint KeepOnScreen(const QRect& frame, const QRect& area);
 
-// Keeps a window wholly on its screen as the window manager decorates it:
-// the frame's size is known only then. It moves the window again only when
-// the frame changes, never when the user moves it.
+// Keeps a window wholly on its screen as the window manager decorates it
+// (the frame's size is known only then), and whenever a screen comes, goes
+// or changes its size. It never moves the window because the user did.
 class ScreenKeeper : public QObject {
 public:
     // A child of the window it watches, and freed with it.
@@ -28,6 +29,8 @@ protected:
 
 private:
     QMargins Margins() const;
+    void Watch(QScreen* screen);
+    void KeepLater();
     void Keep();
 
     QWidget* window_;

@@ -15,13 +15,7 @@
 
 namespace {
 
-// A start, fonts and all, takes well under a second, and some seconds on a
-// machine loaded to the full; this is for a start that waits for ever on
-// something that will never come, such as a thread that could not be made.
-constexpr unsigned kStartupSeconds = 20;
-
 std::string program;
-char hungMessage[256];
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
@@ -61,17 +55,6 @@ void CheckThreads() {
     }
     for (int i = 0; i < made; ++i) pthread_join(threads[i], nullptr);
     if (error != 0) Fail(std::string("cannot create a thread: ") + std::strerror(error));
-}
-
-void WatchStartup() {
-    std::snprintf(hungMessage, sizeof hungMessage, "%s: the window did not come up within %u s\n", program.c_str(),
-                  kStartupSeconds);
-    std::signal(SIGALRM, [](int) {
-        const ssize_t ignored = write(STDERR_FILENO, hungMessage, std::strlen(hungMessage));
-        (void)ignored;
-        _exit(EXIT_FAILURE);
-    });
-    alarm(kStartupSeconds);
 }
 
 struct HeldMessage {
@@ -114,17 +97,17 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& name) {
     program = name;
     OpenStandardDescriptors();
+    // A message written to a pipe whose reader has gone must not end the
+    // program: the write fails, and the program goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     CheckScaleFactor();
     CheckThreads();
-    WatchStartup();
     passOn = qInstallMessageHandler(Hold);
     return std::make_unique<QApplication>(argc, argv);
 }
 
 void StartupFinished() {
     if (!passOn) return;
-    alarm(0);
-    std::signal(SIGALRM, SIG_DFL);
     qInstallMessageHandler(passOn);
     const std::lock_guard lock(heldLock);
     for (const HeldMessage& message : std::exchange(held, {}))

@@ -1,22 +1,26 @@
 #!/bin/bash
 # The whole window frame stays on small and scaled screens, each in an X
-# server of its own with openbox; where it fits, at its designed place.
+# server of its own with openbox; where it fits, at its designed place. It
+# stays whole when the screen shrinks under it while it runs (RandR's
+# monitor set to a smaller one, as a laptop undocked).
 # Usage: small_screens.sh path/to/turlikon
 set -u
 program=$1
-here=$(dirname "$0")
-failures=0
+. "$(dirname "$0")/checks.sh"
 
-# screen | QT_SCALE_FACTOR | where the frame must be ("designed", or "on screen")
+# screen | QT_SCALE_FACTOR | where the frame must be ("designed", or "on
+# screen") | the size the screen shrinks to once the window stands still
 rows=(
-    "640x480|1|on screen"
-    "800x600|2|on screen"
-    "1366x768|1.5|on screen"
-    "1280x1024|3|on screen"
-    "1280x1024|1|designed"
+    "640x480|1|on screen|"
+    "800x600|2|on screen|"
+    "1366x768|1.5|on screen|"
+    "1280x1024|3|on screen|"
+    "1280x1024|1|designed|"
+    "1024x768|1|on screen|640x480"
+    "1024x768|1|on screen|400x300"
 )
 for row in "${rows[@]}"; do
-    IFS='|' read -r screen scale want <<<"$row"
+    IFS='|' read -r screen scale want shrink <<<"$row"
     out=$(xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" bash -c '
         openbox >/dev/null 2>&1 &
         for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
@@ -32,22 +36,36 @@ for row in "${rows[@]}"; do
         }
         # The window manager decorates, then the program places: wait for
         # the frame to stand still, on a loaded machine too.
-        last=""
-        for _ in $(seq 30); do sleep 0.3; now=$(frame); [ "$now" = "$last" ] && break; last=$now; done
+        settle() {
+            last=""
+            for _ in $(seq 30); do sleep 0.3; now=$(frame); [ "$now" = "$last" ] && break; last=$now; done
+        }
+        settle
+        if [ -n "$3" ]; then
+            before=$now
+            xrandr --setmonitor smaller "${3%x*}/100x${3#*x}/100+0+0" screen >/dev/null
+            # The program moves the window once Qt has seen the new screen.
+            for _ in $(seq 30); do sleep 0.3; [ "$(frame)" != "$before" ] && break; done
+            settle
+        fi
         echo "$now"
-        kill %2' _ "$program" "$scale")
+        kill %2' _ "$program" "$scale" "$shrink")
     read -r x y w h <<<"$out"
+    [ -n "$shrink" ] && screen=$shrink
     width=${screen%x*}; height=${screen#*x}
-    what="$screen at scale $scale: frame $w x $h at $x, $y"
+    what="$screen at scale $scale${shrink:+, shrunk while running}: frame ${w:-?} x ${h:-?} at ${x:-?}, ${y:-?}"
     if [ "$out" = "no window" ] || [ -z "${h:-}" ]; then
-        echo "FAIL: $screen at scale $scale: no window"; failures=$((failures + 1))
-    elif [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$width" ] || [ $((y + h)) -gt "$height" ]; then
-        echo "FAIL: $what lies partly off the screen"; failures=$((failures + 1))
+        fail "$what: no window"
+    elif [ "$x" -lt 0 ] || [ "$y" -lt 0 ]; then
+        fail "$what lies partly off the screen"
+    elif [ $((x + w)) -gt "$width" ] && [ "$x" -ne 0 ]; then
+        fail "$what lies partly off the screen, and not at its left edge"
+    elif [ $((y + h)) -gt "$height" ] && [ "$y" -ne 0 ]; then
+        fail "$what lies partly off the screen, and not at its top edge"
     elif [ "$want" = designed ] && [ "$x,$y" != "233,236" ]; then
-        echo "FAIL: $what, not at its designed 233, 236"; failures=$((failures + 1))
+        fail "$what, not at its designed 233, 236"
     else
         echo "ok: $what"
     fi
 done
-[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $((failures > 0))
+finish

@@ -88,6 +88,48 @@ warning=$(head -1 "$work/err")
     fail "QT_SCALE_FACTOR=-1: window '${window}', stderr '$warning'"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
+# Starts that must come up, and stay up, each with the first line it writes
+# to stderr ("" for none expected; "any" where Qt's own may come).
+# what | first line of stderr | command (its stderr goes to $work/err)
+up_rows=(
+    "stderr a pipe whose reader has gone|any|env -u XDG_RUNTIME_DIR $program 2> >(exit 0)"
+    "QT_SCALE_FACTOR=1e-300|turlikon: ignoring QT_SCALE_FACTOR=1e-300: not a scale factor from 0.25 to 32|QT_SCALE_FACTOR=1e-300 $program 2>$work/err"
+    "QT_SCALE_FACTOR=1e9|turlikon: ignoring QT_SCALE_FACTOR=1e9: not a scale factor from 0.25 to 32|QT_SCALE_FACTOR=1e9 $program 2>$work/err"
+    "QT_SCREEN_SCALE_FACTORS=1e9|turlikon: ignoring QT_SCREEN_SCALE_FACTORS=1e9: not a scale factor from 0.25 to 32|QT_SCREEN_SCALE_FACTORS=1e9 $program 2>$work/err"
+    "QT_SCREEN_SCALE_FACTORS=2, a factor that can be had|any|QT_SCREEN_SCALE_FACTORS=2 $program 2>$work/err"
+)
+for row in "${up_rows[@]}"; do
+    IFS='|' read -r what line command <<<"$row"
+    : >"$work/err"
+    eval "$command &"
+    pid=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+    first=$(head -1 "$work/err")
+    if [ -z "$window" ]; then
+        fail "$what: no window came up"; cat "$work/err"
+    elif ! kill -0 $pid 2>/dev/null; then
+        wait $pid; fail "$what: the window came up, then the program ended with status $?"
+    elif [ "$line" != any ] && [ "$first" != "$line" ]; then
+        fail "$what: stderr reads '$first', not '$line'"
+    else
+        echo "ok: $what: the window comes up${line:+ (stderr: '$first')}"
+    fi
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+done
+
+# Stopped for longer than any start should take, right as it starts (a
+# debugger, a frozen cgroup), it still comes up once continued: nothing
+# watches the clock.
+"$program" 2>/dev/null &
+pid=$!
+kill -STOP $pid
+sleep 21
+kill -CONT $pid
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+[ -n "$window" ] && kill -0 $pid 2>/dev/null && echo "ok: stopped for 21 s as it starts, it comes up once continued" ||
+    fail "stopped for 21 s as it starts: no window"
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
 # Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.
 "$program" -platform offscreen 2>/dev/null &
 pid=$!
