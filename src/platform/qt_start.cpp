@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,15 +31,52 @@ void OpenStandardDescriptors() {
         if (fcntl(fd, F_GETFD) == -1 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) == -1) std::_Exit(EXIT_FAILURE);
 }
 
-// Qt segfaults on a scale factor that is not a positive number.
-void CheckScaleFactor() {
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return;
-    const QByteArray text = qgetenv("QT_SCALE_FACTOR");
+// A factor outside these gives no usable window: below a quarter the large
+// number is under 24 pixels high; above 16 this window is taller than an 8K
+// screen. Qt itself crashes on one that is not positive, and on 1e9 it shows
+// nothing and says nothing.
+constexpr double kLeastScale = 0.25;
+constexpr double kMostScale = 16;
+
+bool UsableScale(const QByteArray& text) {
     bool ok = false;
-    const double factor = text.toDouble(&ok);
-    if (ok && std::isfinite(factor) && factor > 0) return;
-    std::fprintf(stderr, "%s: ignoring QT_SCALE_FACTOR=%s: not a positive number\n", program.c_str(), text.constData());
-    qunsetenv("QT_SCALE_FACTOR");
+    const double factor = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(factor) && factor >= kLeastScale && factor <= kMostScale;
+}
+
+// QT_SCREEN_SCALE_FACTORS is a list, "2;1.5" or "HDMI-1=2;eDP-1=1.5".
+bool UsableScales(const QByteArray& text) {
+    for (const QByteArray& item : text.split(';')) {
+        if (item.isEmpty()) continue;
+        const qsizetype equals = item.lastIndexOf('=');
+        if (!UsableScale(equals < 0 ? item : item.mid(equals + 1))) return false;
+    }
+    return true;
+}
+
+void CheckScaleFactors() {
+    const auto check = [](const char* name, bool (*usable)(const QByteArray&)) {
+        if (!qEnvironmentVariableIsSet(name)) return;
+        const QByteArray text = qgetenv(name);
+        if (usable(text)) return;
+        std::fprintf(stderr, "%s: ignoring %s=%s: not a scale factor from %g to %g\n", program.c_str(), name,
+                     text.constData(), kLeastScale, kMostScale);
+        qunsetenv(name);
+    };
+    check("QT_SCALE_FACTOR", &UsableScale);
+    check("QT_SCREEN_SCALE_FACTORS", &UsableScales);
+}
+
+// With no session bus to be had, libdbus would have Qt's accessibility bridge
+// start one, through dbus-launch on X11: a dbus-daemon that outlives the
+// program, and a file in the user's home. Where there is a bus, the address
+// or the user bus's socket says where, and nothing changes.
+void StartNoSessionBus() {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 // Qt runs two threads beside ours, the X event reader and D-Bus's, and its
@@ -100,7 +138,8 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string&
     // A message written to a pipe whose reader has gone must not end the
     // program: the write fails, and the program goes on.
     std::signal(SIGPIPE, SIG_IGN);
-    CheckScaleFactor();
+    CheckScaleFactors();
+    StartNoSessionBus();
     CheckThreads();
     passOn = qInstallMessageHandler(Hold);
     return std::make_unique<QApplication>(argc, argv);

@@ -77,13 +77,13 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | he
 [ -n "$window" ] && echo "ok: a Wayland session without Wayland falls back to X11" || fail "no fallback to X11"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
-# A scale factor that is not a positive number is ignored, with a warning:
+# A scale factor that gives no usable window is ignored, with a warning:
 # Qt would crash on it.
 QT_SCALE_FACTOR=-1 "$program" 2>"$work/err" &
 pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
 warning=$(head -1 "$work/err")
-[ -n "$window" ] && [ "$warning" = "turlikon: ignoring QT_SCALE_FACTOR=-1: not a positive number" ] &&
+[ -n "$window" ] && [ "$warning" = "turlikon: ignoring QT_SCALE_FACTOR=-1: not a scale factor from 0.25 to 16" ] &&
     echo "ok: QT_SCALE_FACTOR=-1 is ignored with a warning, and the window comes up" ||
     fail "QT_SCALE_FACTOR=-1: window '${window}', stderr '$warning'"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
@@ -93,9 +93,9 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 # what | first line of stderr | command (its stderr goes to $work/err)
 up_rows=(
     "stderr a pipe whose reader has gone|any|env -u XDG_RUNTIME_DIR $program 2> >(exit 0)"
-    "QT_SCALE_FACTOR=1e-300|turlikon: ignoring QT_SCALE_FACTOR=1e-300: not a scale factor from 0.25 to 32|QT_SCALE_FACTOR=1e-300 $program 2>$work/err"
-    "QT_SCALE_FACTOR=1e9|turlikon: ignoring QT_SCALE_FACTOR=1e9: not a scale factor from 0.25 to 32|QT_SCALE_FACTOR=1e9 $program 2>$work/err"
-    "QT_SCREEN_SCALE_FACTORS=1e9|turlikon: ignoring QT_SCREEN_SCALE_FACTORS=1e9: not a scale factor from 0.25 to 32|QT_SCREEN_SCALE_FACTORS=1e9 $program 2>$work/err"
+    "QT_SCALE_FACTOR=1e-300|turlikon: ignoring QT_SCALE_FACTOR=1e-300: not a scale factor from 0.25 to 16|QT_SCALE_FACTOR=1e-300 $program 2>$work/err"
+    "QT_SCALE_FACTOR=1e9|turlikon: ignoring QT_SCALE_FACTOR=1e9: not a scale factor from 0.25 to 16|QT_SCALE_FACTOR=1e9 $program 2>$work/err"
+    "QT_SCREEN_SCALE_FACTORS=1e9|turlikon: ignoring QT_SCREEN_SCALE_FACTORS=1e9: not a scale factor from 0.25 to 16|QT_SCREEN_SCALE_FACTORS=1e9 $program 2>$work/err"
     "QT_SCREEN_SCALE_FACTORS=2, a factor that can be had|any|QT_SCREEN_SCALE_FACTORS=2 $program 2>$work/err"
 )
 for row in "${up_rows[@]}"; do
@@ -122,6 +122,8 @@ done
 # watches the clock.
 "$program" 2>/dev/null &
 pid=$!
+# Once Qt has begun: its connection to the display is open.
+for _ in $(seq 500); do ls -l /proc/$pid/fd 2>/dev/null | grep -q socket: && break; sleep 0.01; done
 kill -STOP $pid
 sleep 21
 kill -CONT $pid
@@ -129,6 +131,43 @@ window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Turlikon$' | he
 [ -n "$window" ] && kill -0 $pid 2>/dev/null && echo "ok: stopped for 21 s as it starts, it comes up once continued" ||
     fail "stopped for 21 s as it starts: no window"
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
+
+# With no session bus, the program starts none: no process of its outlives
+# it, and it writes nothing into an empty home. In an X server of its own,
+# where no earlier run can have left a bus for dbus-launch to find.
+mkdir -m 700 "$work/home" "$work/no-bus"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+own_x=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+autolaunched() { pgrep -f 'dbus-launch --autolaunch' | sort; }
+before=$(autolaunched)
+env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=:$(cat "$work/display") HOME="$work/home" XDG_RUNTIME_DIR="$work/no-bus" \
+    "$program" 2>/dev/null &
+pid=$!
+window=$(DISPLAY=:$(cat "$work/display") timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+# The bridge looks for its bus as the window comes up: two seconds to show
+# what it would start or write.
+for _ in $(seq 20); do
+    new=$(comm -13 <(echo "$before") <(autolaunched))
+    written=$(find "$work/home" -mindepth 1 | head -3)
+    [ -n "$new$written" ] && break
+    sleep 0.1
+done
+kill $pid 2>/dev/null; wait $pid 2>/dev/null
+new=$(comm -13 <(echo "$before") <(autolaunched))
+if [ -z "$window" ]; then
+    fail "with no session bus: no window"
+elif [ -n "$new" ] || [ -n "$written" ]; then
+    fail "with no session bus: left running '$(echo $new)', wrote '$(echo $written)'"
+else
+    echo "ok: with no session bus, nothing outlives it and nothing is written into HOME"
+fi
+# Whatever was started goes, so that the machine is left as it was.
+for file in "$work"/home/.dbus/session-bus/*; do
+    [ -f "$file" ] && kill "$(sed -n 's/^DBUS_SESSION_BUS_PID=//p' "$file")" 2>/dev/null
+done
+[ -n "$new" ] && kill $new 2>/dev/null
+kill $own_x 2>/dev/null; wait $own_x 2>/dev/null
 
 # Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.
 "$program" -platform offscreen 2>/dev/null &
