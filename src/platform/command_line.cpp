@@ -2,7 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -16,6 +18,18 @@ constexpr const char* kQtOptionsWithValue[] = {
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "testability", "sync", "nograb", "dograb"};
 
 void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
+// Prints what was asked for and ends, with status 0 only if all of it was
+// written: a full disk or a closed stdout is an error, as for GNU tools.
+[[noreturn]] void PrintAndExit(const QString& name, const QString& text) {
+    Print(stdout, text);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        Print(stderr, name + ": write error: " + QString::fromLocal8Bit(std::strerror(error)) + "\n");
+        std::exit(1);
+    }
+    std::exit(0);
+}
 
 }  // namespace
 
@@ -52,15 +66,13 @@ void ProcessCommandLine(int argc, char** argv, const std::string& program, const
         std::exit(2);
     }
     if (parser.isSet(help)) {
-        Print(stdout, QStringLiteral("Usage: %1 [OPTION]...\n%2\n\n"
+        PrintAndExit(name, QStringLiteral("Usage: %1 [OPTION]...\n%2\n\n"
                                      "  -h, --help     show this help and exit\n"
                                      "      --version  show the version and exit\n\n"
                                      "Qt's own options, such as -platform, -style and -display, are passed to Qt.\n")
-                          .arg(name, parser.applicationDescription()));
-        std::exit(0);
+                                     .arg(name, parser.applicationDescription()));
     }
     if (parser.isSet(versionOption)) {
-        Print(stdout, name + " " + QString::fromStdString(version) + "\n");
-        std::exit(0);
+        PrintAndExit(name, name + " " + QString::fromStdString(version) + "\n");
     }
 }

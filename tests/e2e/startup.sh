@@ -30,6 +30,8 @@ rows=(
     "--help|0|out:Usage: turlikon [OPTION]...|$program --help"
     "-h|0|out:Usage: turlikon [OPTION]...|$program -h"
     "--version|0|out:turlikon 1.0|$program --version"
+    "--help to a full disk|1|turlikon: write error: No space left on device|$program --help >/dev/full"
+    "--version to a closed stdout|1|turlikon: write error: Bad file descriptor|$program --version >&-"
     "an unknown option|2|turlikon: Unknown option 'no-such-option'.|$program --no-such-option"
     "an argument|2|turlikon: unexpected argument 'file.txt'|$program file.txt"
 )
