@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,9 @@
 #include "exceptions.h"
 #include "form.h"
 #include "form_loader.h"
+#include "frame_period.h"
 #include "qt_start.h"
+#include "timer.h"
 
 namespace {
 
@@ -31,6 +35,33 @@ protected:
         return false;
     }
 };
+
+// Keeps the frame pace that of the screen the main window is on: it changes
+// when the window moves to another screen, or that screen's refresh rate does.
+class FramePaceWatch : public QObject {
+public:
+    void Watch(QWindow* window) {
+        connect(window, &QWindow::screenChanged, this, &FramePaceWatch::ScreenChanged);
+        ScreenChanged(window->screen());
+    }
+    void Forget() { QObject::disconnect(nullptr, nullptr, this, nullptr); }
+
+    static std::chrono::nanoseconds Pace() {
+        const QWidget* main = Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
+        return FramePeriod(main ? main->screen() : nullptr);
+    }
+
+private:
+    void ScreenChanged(QScreen* screen) {
+        disconnect(rate_);
+        if (screen) rate_ = connect(screen, &QScreen::refreshRateChanged, this, [] { TTimer::FramePaceChanged(); });
+        TTimer::FramePaceChanged();
+    }
+
+    QMetaObject::Connection rate_;
+};
+
+FramePaceWatch framePaceWatch;
 
 QWidget* ModalParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
@@ -89,6 +120,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     qAddPostRoutine(&TApplication::QtEnding);
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     InstallAccessibility();
+    FramePaceHook = &FramePaceWatch::Pace;
     QApplication::setStyle("Windows");
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;
@@ -123,9 +155,11 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
+        framePaceWatch.Watch(mainForm_->Handle()->windowHandle());
         StartupFinished();
         status = QApplication::exec();
     }
+    framePaceWatch.Forget();
     DestroyComponents();
     ownQApplication_.reset();
     return status;

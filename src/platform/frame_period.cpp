@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+std::chrono::nanoseconds (*FramePaceHook)() = [] { return FramePeriod(); };
+
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     const qreal hertz = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60;

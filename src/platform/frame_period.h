@@ -7,3 +7,8 @@ class QScreen;
 // How long a frame of `screen` (the primary one where none is given) lasts,
 // at the refresh rate Qt knows for it, or at 60 Hz where Qt knows none.
 std::chrono::nanoseconds FramePeriod(const QScreen* screen = nullptr);
+
+// How long a frame lasts on the screen that the program's frames are shown
+// on. The application points this at its main window's screen; until then
+// it is the primary screen's.
+extern std::chrono::nanoseconds (*FramePaceHook)();

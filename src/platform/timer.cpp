@@ -64,10 +64,21 @@ void TTimer::UpdateTimer() {
     if (Loading() || !enabled_ || interval_ == 0 || !onTimer_) return;
     const std::chrono::nanoseconds interval = std::chrono::milliseconds(interval_);
     auto count = MakeExpirationCount(interval);
-    wake_ = std::make_unique<WakeSource>(std::max(interval, FramePeriod()), [this] { DeliverDue(); });
+    wake_ = std::make_unique<WakeSource>(WakePeriod(), [this] { DeliverDue(); });
     count_ = std::move(count);
     running.push_back(this);
     BeforeHandlerHook = &TTimer::DeliverAllDue;
+}
+
+// Once a frame of the screen the ticks are shown on, or once an interval
+// where that is longer.
+std::chrono::nanoseconds TTimer::WakePeriod() const {
+    return std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(interval_), FramePaceHook());
+}
+
+void TTimer::FramePaceChanged() {
+    for (TTimer* timer : running)
+        if (timer->wake_ && timer->wake_->Period() != timer->WakePeriod()) timer->wake_->SetPeriod(timer->WakePeriod());
 }
 
 void TTimer::DeliverAllDue() {

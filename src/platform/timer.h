@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -36,9 +37,13 @@ public:
     // Delivers the ticks due on every running timer, unless a delivery is
     // already under way further up the stack.
     static void DeliverAllDue();
+    // The frame pace changed (see FramePaceHook): running timers wake at
+    // the new one.
+    static void FramePaceChanged();
 
 private:
     void UpdateTimer();
+    std::chrono::nanoseconds WakePeriod() const;
     void DeliverDue();
     std::uint64_t MostTicksADelivery() const;
 

@@ -13,12 +13,17 @@ timespec ToTimespec(std::chrono::nanoseconds t) {
     return {static_cast<time_t>(t.count() / 1000000000), static_cast<long>(t.count() % 1000000000)};
 }
 
-// A periodic kernel timer, first due one period from now.
+// Every period, the first one period from now.
+void Arm(int fd, std::chrono::nanoseconds period) {
+    const itimerspec every{ToTimespec(period), ToTimespec(period)};
+    timerfd_settime(fd, 0, &every, nullptr);
+}
+
+// A periodic kernel timer.
 int OpenTimer(std::chrono::nanoseconds period) {
     const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) throw EOutOfResources("Not enough timers available");
-    const itimerspec every{ToTimespec(period), ToTimespec(period)};
-    timerfd_settime(fd, 0, &every, nullptr);
+    Arm(fd, period);
     return fd;
 }
 
@@ -47,7 +52,7 @@ std::unique_ptr<ExpirationCount> KernelExpirationCount(std::chrono::nanoseconds 
 std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds) = &KernelExpirationCount;
 
 WakeSource::WakeSource(std::chrono::nanoseconds period, std::function<void()> wake)
-    : fd_(OpenTimer(period)), wake_(std::move(wake)) {
+    : fd_(OpenTimer(period)), period_(period), wake_(std::move(wake)) {
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &WakeSource::Wake);
 }
@@ -55,6 +60,11 @@ WakeSource::WakeSource(std::chrono::nanoseconds period, std::function<void()> wa
 WakeSource::~WakeSource() {
     notifier_.reset();
     close(fd_);
+}
+
+void WakeSource::SetPeriod(std::chrono::nanoseconds period) {
+    period_ = period;
+    Arm(fd_, period);
 }
 
 void WakeSource::Wake() {

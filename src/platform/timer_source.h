@@ -30,10 +30,15 @@ public:
     WakeSource(std::chrono::nanoseconds period, std::function<void()> wake);
     ~WakeSource() override;
 
+    std::chrono::nanoseconds Period() const { return period_; }
+    // From now on, the next wake one new period from now.
+    void SetPeriod(std::chrono::nanoseconds period);
+
 private:
     void Wake();
 
     int fd_ = -1;
+    std::chrono::nanoseconds period_;
     std::function<void()> wake_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -8,6 +8,7 @@
 #include "exceptions.h"
 #include "fake_count.h"
 #include "fd_exhaustion.h"
+#include "frame_period.h"
 #include "function_handler.h"
 #include "timer.h"
 
@@ -158,6 +159,26 @@ private slots:
         t.timer.SetEnabled(true);
         QTRY_VERIFY_WITH_TIMEOUT(t.ticks >= 2, 2000);
         t.timer.SetEnabled(false);
+    }
+
+    // The window moved to a screen of another refresh rate: a running timer
+    // wakes at the new screen's pace from then on, not at its first one's.
+    void aRunningTimerFollowsTheFramePace() {
+        static std::chrono::nanoseconds pace;
+        const auto saved = FramePaceHook;
+        FramePaceHook = [] { return pace; };
+        pace = 60s;  // a frame that does not come while this test runs
+        TickingTimer t;
+        FakeExpirationCount fake;
+        t.timer.SetEnabled(true);
+        fake.due = 3;
+        RunEventLoop(50ms);
+        QCOMPARE(t.ticks, 0);
+        pace = 10ms;
+        TTimer::FramePaceChanged();
+        QTRY_COMPARE(t.ticks, 3);  // at the new pace, long before the old one's frame
+        t.timer.SetEnabled(false);
+        FramePaceHook = saved;
     }
 };
 
