@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "announcer.h"
+#include "form_window.h"
 #include "label_widget.h"
 
 namespace {
@@ -70,13 +71,14 @@ private:
     LabelWidget* Label() const { return static_cast<LabelWidget*>(widget()); }
 };
 
+// Qt asks with each class name of the object, its own first.
 QAccessibleInterface* Accessible(const QString& className, QObject* object) {
-    if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessibility(label);
-    if (auto* notice = dynamic_cast<NoticeWidget*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
-    // A form's window is a plain QWidget that is a window: a frame, not a filler.
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && className == QLatin1String("QWidget") && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String(LabelWidget::staticMetaObject.className()))
+        return new LabelAccessibility(static_cast<LabelWidget*>(object));
+    if (className == QLatin1String(NoticeWidget::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    if (className == QLatin1String(FormWindow::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

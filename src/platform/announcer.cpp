@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <algorithm>
 
+#include "dispatch.h"
 #include "frame_period.h"
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window), notice_(new NoticeWidget(window)) {
@@ -21,6 +22,10 @@ void Announcer::Changed(QWidget* label) {
 }
 
 void Announcer::Announce() {
+    // A loop that woke late finds ticks due: delivered, they change the
+    // number, which then has not stood still at all.
+    if (BeforeHandlerHook) BeforeHandlerHook();
+    if (quiet_.isActive()) return;
     std::erase_if(changed_, [](const QPointer<QWidget>& label) { return label.isNull(); });
     std::sort(changed_.begin(), changed_.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());

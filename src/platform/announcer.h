@@ -10,6 +10,8 @@
 // speak. Orca 43 drops the name changes of labels and presents only what
 // concerns the focused control, but it speaks a notification that is shown.
 class NoticeWidget : public QWidget {
+    Q_OBJECT
+
 public:
     using QWidget::QWidget;
 };
@@ -20,6 +22,8 @@ public:
 // notification of their texts, top to bottom ("Wylosowano: 4"), even where
 // the number is the one it stopped at last time.
 class Announcer : public QObject {
+    Q_OBJECT
+
 public:
     explicit Announcer(QWidget* window);  // a child of the window
 

@@ -27,6 +27,8 @@ TApplication instance;
 
 // Tells the forms when the desktop's palette changes.
 class PaletteWatch : public QObject {
+    Q_OBJECT
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
@@ -39,6 +41,8 @@ protected:
 // Keeps the frame pace that of the screen the main window is on: it changes
 // when the window moves to another screen, or that screen's refresh rate does.
 class FramePaceWatch : public QObject {
+    Q_OBJECT
+
 public:
     void Watch(QWindow* window) {
         connect(window, &QWindow::screenChanged, this, &FramePaceWatch::ScreenChanged);
@@ -106,14 +110,7 @@ void TApplication::Initialize() {
 void TApplication::Initialize(int& argc, char** argv) {
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
     if (!QApplication::instance()) {
-        ProcessCommandLine(argc, argv, title_, PROGRAM_VERSION);
-        // Qt's own event loop, not GLib's: each wake-up costs less.
-        if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-        // Repaints are a few small rectangles a frame: sent down the socket
-        // they cost the X server one wake-up. Through shared memory each
-        // would first wait for the server to finish the last one, a round
-        // trip of three more.
-        if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
         ownQApplication_ = StartQt(argc, argv, title_);
     }
     // Whoever ends Qt, the forms go first, while their widgets can still go.
@@ -126,8 +123,6 @@ void TApplication::Initialize(int& argc, char** argv) {
     static PaletteWatch paletteWatch;
     qApp->installEventFilter(&paletteWatch);
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
-    // Compositors find the program's name and icon by its desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral(PROGRAM_ID));
 }
 
 void TApplication::QtEnding() { Application->DestroyComponents(); }
@@ -195,3 +190,5 @@ void TApplication::ShowException(const std::string& message) {
 }
 
 std::string TApplication::StyleName() const { return QApplication::style()->name().toStdString(); }
+
+#include "application.moc"

@@ -23,6 +23,9 @@ public:
     // Reads the command line (see command_line.h) and starts Qt on it (see
     // qt_start.h), or joins the QApplication already running, as in tests;
     // the controls are classic until a form brings the application manifest.
+    // `--version` prints QCoreApplication::applicationVersion(), and the
+    // desktop entry that compositors find the program by is
+    // QGuiApplication::desktopFileName(): the program sets both first.
     void Initialize(int& argc, char** argv);
     void Initialize();
 

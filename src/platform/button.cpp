@@ -11,6 +11,8 @@ namespace {
 // On the desktop we stand in for, the focused push button is the default
 // one, and Enter clicks it; a QPushButton outside a dialog only takes Space.
 class PushButton : public QPushButton {
+    Q_OBJECT
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -28,7 +30,7 @@ TButton::TButton(TComponent* Owner) : TControl(Owner, std::make_unique<PushButto
     SetTabStop(true);
     View().setFocusPolicy(Qt::StrongFocus);
     View().setAutoDefault(false);
-    QObject::connect(&View(), &QPushButton::clicked, [this] { Click(); });
+    QObject::connect(&View(), &QPushButton::clicked, &View(), [this] { Click(); });
 }
 
 QPushButton& TButton::View() const { return static_cast<QPushButton&>(*Widget()); }
@@ -45,3 +47,5 @@ void TButton::ReadProperty(const PropertyValue& value) {
     else if (value.Name() == "OnClick") OnClick = value.Handler();
     else TControl::ReadProperty(value);
 }
+
+#include "button.moc"

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "dispatch.h"
+#include "form_window.h"
 #include "placement.h"
 #include "property_value.h"
 
 TForm::TForm(TComponent* Owner)
-    : TWinControl(Owner, std::make_unique<QWidget>()), screenKeeper_(new ScreenKeeper(Handle())) {
+    : TWinControl(Owner, std::make_unique<FormWindow>()), screenKeeper_(new ScreenKeeper(Handle())) {
     Handle()->setAutoFillBackground(true);
     UpdateWindowFlags();
     UpdateSize();

@@ -20,6 +20,8 @@
 // rasterizing a large glyph cost far more than the rest of a tick, and even
 // decoding a one-digit caption costs an allocation.
 class LabelWidget : public QWidget {
+    Q_OBJECT
+
 public:
     LabelWidget();
 

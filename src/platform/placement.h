@@ -17,6 +17,8 @@ QPoint KeepOnScreen(const QRect& frame, const QRect& area);
 // (the frame's size is known only then), and whenever a screen comes, goes
 // or changes its size. It never moves the window because the user did.
 class ScreenKeeper : public QObject {
+    Q_OBJECT
+
 public:
     // A child of the window it watches, and freed with it.
     explicit ScreenKeeper(QWidget* window);

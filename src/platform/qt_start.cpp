@@ -132,8 +132,18 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 
 }  // namespace
 
+void PrepareQtEnvironment() {
+    // Qt's own event loop, not GLib's: each wake-up costs less.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+    // Repaints are a few small rectangles a frame: sent down the socket they
+    // cost the X server one wake-up. Through shared memory each would first
+    // wait for the server to finish the last one, a round trip of three more.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& name) {
     program = name;
+    PrepareQtEnvironment();
     OpenStandardDescriptors();
     // A message written to a pipe whose reader has gone must not end the
     // program: the write fails, and the program goes on.

@@ -14,5 +14,11 @@ class QApplication;
 // them, once the window is up.
 std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& program);
 
+// Sets what the program's Qt is started with, where the user has not: Qt's
+// own event loop, and repaints down the display's socket. Whoever starts a
+// QApplication of their own for the program's code, as tests do, calls this
+// first.
+void PrepareQtEnvironment();
+
 // A window is up: Qt's messages go out as they come from now on.
 void StartupFinished();

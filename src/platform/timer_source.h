@@ -26,6 +26,8 @@ extern std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nano
 // watches, and calls `wake`. Throws EOutOfResources when the kernel gives no
 // timer.
 class WakeSource : public QObject {
+    Q_OBJECT
+
 public:
     WakeSource(std::chrono::nanoseconds period, std::function<void()> wake);
     ~WakeSource() override;

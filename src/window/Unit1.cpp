@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <QGuiApplication>
+
 #include "application.h"
 #include "draw_counter.h"
 #include "sysutils.h"
@@ -9,7 +11,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr const char* kAboutText =
-    "Turlikon, wersja 1.0\n"
+    "Turlikon, wersja " TURLIKON_VERSION "\n"
     "\n"
     "Losowanie liczby od 1 do 6 bez generatora liczb losowych.\n"
     "\n"
@@ -49,7 +51,12 @@ void TForm1::Button1Click(TObject*) { drawing::Button1Click(*this); }
 
 void TForm1::Button2Click(TObject*) { drawing::Button2Click(*this); }
 
-void TForm1::Label3Click(TObject*) { Application->MessageBox(kAboutText, "Turlikon v.1.0", MB_ICONINFORMATION); }
+void TForm1::Label3Click(TObject*) { Application->MessageBox(kAboutText, "Turlikon v." TURLIKON_VERSION, MB_ICONINFORMATION); }
+
+void SetProgramIdentity() {
+    QCoreApplication::setApplicationVersion(QStringLiteral(TURLIKON_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TURLIKON_ID));
+}
 
 void TForm1::SetLabelCaption(drawing::DrawLabel label, const std::string& text) {
     (label == drawing::DrawLabel::Number ? Label1 : Label2)->SetCaption(text);

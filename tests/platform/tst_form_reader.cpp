@@ -6,6 +6,7 @@
 #include "form_loader.h"
 #include "label.h"
 #include "published.h"
+#include "test_main.h"
 #include "timer.h"
 
 namespace {
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormReaderTest)
+TURLIKON_TEST_MAIN(FormReaderTest)
 #include "tst_form_reader.moc"

@@ -5,6 +5,7 @@
 #include "function_handler.h"
 #include "label.h"
 #include "label_widget.h"
+#include "test_main.h"
 #include "timer.h"
 
 namespace {
@@ -123,6 +124,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(LabelPaintingTest)
+TURLIKON_TEST_MAIN(LabelPaintingTest)
 #include "tst_label_painting.moc"
 #include "function_handler.h"

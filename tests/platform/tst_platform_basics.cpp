@@ -19,6 +19,7 @@
 #include "modal_box.h"
 #include "placement.h"
 #include "sysutils.h"
+#include "test_main.h"
 #include "timer.h"
 
 namespace {
@@ -152,11 +153,10 @@ private slots:
         const TNotifyEvent fail = failing.Event();
         QTimer more;  // fires inside the first box's loop
         more.callOnTimeout([&] { Dispatch(fail, nullptr); });
-        int mostOpen = 0;
+        MostOpenBoxes boxes;
         QElapsedTimer since;
         QTimer closer;
         closer.callOnTimeout([&] {
-            mostOpen = std::max(mostOpen, OpenMessageBoxes());
             if ((since.elapsed() < 150 || calls < 20) && since.elapsed() < 1000) return;
             more.stop();
             if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
@@ -168,7 +168,7 @@ private slots:
         QTimer::singleShot(0, [&] { Dispatch(fail, nullptr); });
         QTRY_VERIFY(!closer.isActive());
         QVERIFY(calls >= 20);
-        QCOMPARE(mostOpen, 1);
+        QCOMPARE(boxes.most(), 1);
     }
 
     void aHandlerMayReplaceItsOwnEvent() {
@@ -242,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlatformBasicsTest)
+TURLIKON_TEST_MAIN(PlatformBasicsTest)
 #include "tst_platform_basics.moc"

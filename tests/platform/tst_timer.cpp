@@ -10,6 +10,7 @@
 #include "fd_exhaustion.h"
 #include "frame_period.h"
 #include "function_handler.h"
+#include "test_main.h"
 #include "timer.h"
 
 using namespace std::chrono_literals;
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TimerTest)
+TURLIKON_TEST_MAIN(TimerTest)
 #include "tst_timer.moc"

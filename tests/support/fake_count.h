@@ -24,10 +24,15 @@ public:
     FakeExpirationCount& operator=(const FakeExpirationCount&) = delete;
 
     std::uint64_t due = 0;
+    // Intervals that pass between any two looks, however soon: a draw whose
+    // number changes at every frame, however late the frame.
+    std::uint64_t everyRead = 0;
 
 private:
     struct Count : ExpirationCount {
-        std::uint64_t Take() override { return instance_ ? std::exchange(instance_->due, 0) : 0; }
+        std::uint64_t Take() override {
+            return instance_ ? std::exchange(instance_->due, 0) + instance_->everyRead : 0;
+        }
     };
     static inline FakeExpirationCount* instance_ = nullptr;
     std::unique_ptr<ExpirationCount> (*saved_)(std::chrono::nanoseconds) = nullptr;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 // How many message boxes are on screen at once.
 inline int OpenMessageBoxes() {
@@ -11,6 +12,27 @@ inline int OpenMessageBoxes() {
     for (QWidget* widget : QApplication::topLevelWidgets()) open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
     return open;
 }
+
+// The most message boxes that were ever on screen at once while it watched,
+// from their show and hide events: no box can come and go unseen.
+class MostOpenBoxes : public QObject {
+public:
+    MostOpenBoxes() { qApp->installEventFilter(this); }
+    int most() const { return most_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (qobject_cast<QMessageBox*>(watched) && !event->spontaneous()) {
+            if (event->type() == QEvent::Show) most_ = std::max(most_, ++open_);
+            else if (event->type() == QEvent::Hide) --open_;
+        }
+        return false;
+    }
+
+private:
+    int open_ = 0;
+    int most_ = 0;
+};
 
 // Waits for the next modal message box, notes what it showed, and closes it
 // with the Return key, so that a test never blocks on a box.

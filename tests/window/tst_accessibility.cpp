@@ -5,9 +5,11 @@
 #include "Unit1.h"
 #include "announcer.h"
 #include "application.h"
+#include "draw_counter.h"
 #include "event_loop.h"
 #include "fake_count.h"
 #include "modal_box.h"
+#include "test_main.h"
 
 namespace {
 
@@ -102,12 +104,12 @@ private slots:
         QCOMPARE(log.told, QStringList{"Wylosowano: 4"});
 
         Form1->Button2->Click();
-        for (int frame = 0; frame < 12; ++frame) {  // a tick or two in every frame: the number never stands
-            fake.due = 1 + frame % 2;
-            RunEventLoop(17);
-        }
+        fake.everyRead = 1;  // a tick at every look: the number never stands
+        RunEventLoop(200);
+        fake.everyRead = 0;
         QCOMPARE(log.told, QStringList{"Wylosowano: 4"});  // nothing while drawing, not even the heading
-        fake.due = 6 - 18 % 6;  // 18 ticks so far: back to 4 after whole cycles
+        const int toFour = (4 - drawing::Counter + 6) % 6;
+        fake.due = toFour == 0 ? 6 : toFour;  // back to 4, after whole cycles where it is 4 already
         Form1->Button1->Click();
         QCOMPARE(QString::fromStdString(Form1->Label1->Caption()), "4");
         RunEventLoop(100);
@@ -115,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+TURLIKON_TEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

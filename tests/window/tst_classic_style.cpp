@@ -7,6 +7,7 @@
 #include "form.h"
 #include "form_loader.h"
 #include "published.h"
+#include "test_main.h"
 #include "xp_manifest.h"
 
 namespace {
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClassicStyleTest)
+TURLIKON_TEST_MAIN(ClassicStyleTest)
 #include "tst_classic_style.moc"

@@ -7,6 +7,7 @@
 #include "fake_count.h"
 #include "function_handler.h"
 #include "modal_box.h"
+#include "test_main.h"
 
 namespace {
 
@@ -131,30 +132,27 @@ private slots:
     // box, no delivery inside it, and the draw goes on after it.
     void aFailingTickShowsOneBoxAndTheDrawGoesOn() {
         int calls = 0;
-        int mostOpen = 0;
+        MostOpenBoxes boxes;
         FunctionHandler failOnce([&, tick = Form1->Timer1->OnTimer()](TObject* sender) {
             if (++calls == 3) throw std::runtime_error("Błąd w obsłudze zdarzenia");
             tick(sender);
         });
         Form1->Timer1->SetOnTimer(failOnce.Event());
-        QTimer look;
-        look.callOnTimeout([&] {
-            mostOpen = std::max(mostOpen, OpenMessageBoxes());
-            fake->due += 4;  // ticks keep falling due while the box is open
-        });
-        look.start(5);
+        QTimer more;
+        more.callOnTimeout([&] { fake->due += 4; });  // ticks keep falling due while the box is open
+        more.start(5);
         ModalBoxCloser closer;
         Form1->Button2->Click();
         fake->due = 10;
         QTRY_VERIFY(closer.seen().shown);
         QTRY_VERIFY(calls > 20);  // the draw goes on
-        look.stop();
+        more.stop();
         QCOMPARE(closer.seen().text, "Błąd w obsłudze zdarzenia");
-        QCOMPARE(mostOpen, 1);
+        QCOMPARE(boxes.most(), 1);
         Form1->Button1->Click();
         QCOMPARE(Number(), KthNumber((calls - 1)));  // every tick but the failed one was shown
     }
 };
 
-QTEST_MAIN(ExactDrawTest)
+TURLIKON_TEST_MAIN(ExactDrawTest)
 #include "tst_exact_draw.moc"

@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "function_handler.h"
+#include "test_main.h"
 
 // Stops at moments that know nothing of the timer, as a hand's presses do,
 // must give each number about equally often. The bound is generous
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FairnessTest)
+TURLIKON_TEST_MAIN(FairnessTest)
 #include "tst_fairness.moc"

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "control.h"
+#include "test_main.h"
 
 // Run with QT_SCALE_FACTOR set, and with EXPECTED_TEXT_HEIGHT the height in
 // which this desktop's fonts make the window's font come out. Qt's scaling
@@ -38,5 +39,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HiDpiTest)
+TURLIKON_TEST_MAIN(HiDpiTest)
 #include "tst_hidpi.moc"

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "label.h"
 #include "modal_box.h"
+#include "test_main.h"
 
 namespace {
 
@@ -97,5 +98,5 @@ private slots:
     void aFormLeftAtTheEndGoesBeforeQt() { new TLeftoverForm(Application); }
 };
 
-QTEST_MAIN(LifetimeTest)
+TURLIKON_TEST_MAIN(LifetimeTest)
 #include "tst_lifetime.moc"

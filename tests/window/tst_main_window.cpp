@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAbstractEventDispatcher>
 #include <QPushButton>
 
 #include "Unit1.h"
@@ -10,6 +11,7 @@
 #include "function_handler.h"
 #include "label_widget.h"
 #include "modal_box.h"
+#include "test_main.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ class MainWindowTest : public QObject {
 
 private slots:
     void initTestCase() { Application->Initialize(); }
+
+    // The tests run on the event loop the program runs on: Qt's own.
+    void runsOnTheProgramsEventLoop() {
+        const QByteArray loop = QAbstractEventDispatcher::instance()->metaObject()->className();
+        QVERIFY2(!loop.contains("Glib"), loop.constData());
+    }
 
     void init() {
         drawing::Counter = 3;  // as if a run had gone before: FormCreate must reset it
@@ -236,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+TURLIKON_TEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
