@@ -42,12 +42,10 @@ PREFIX ?= /usr/local
 install: release
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX) --strip
 
-# The Debian package, $(BUILD_DIR)/turlikon_1.0_amd64.deb, its library
-# dependencies read off the binary.
-deb: release
-	mkdir -p $(BUILD_DIR)
-	cd $(RELEASE_DIR) && cpack -G DEB -B $(CURDIR)/$(BUILD_DIR)
-	rm -rf $(BUILD_DIR)/_CPack_Packages
+# The Debian source and binary packages, built by dpkg-buildpackage from
+# debian/ as Debian would build them, into $(BUILD_DIR)/deb/.
+deb: deps-build
+	tools/build-deb.sh $(BUILD_DIR)/deb
 
 # The whole suite, end-to-end test included, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.

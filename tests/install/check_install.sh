@@ -1,17 +1,14 @@
 #!/bin/bash
-# Installs the build into a scratch DESTDIR and packs it as a .deb, then
-# checks both as a desktop and lintian would see them; as root, it installs
-# the package for real, starts the installed program from its menu entry and
-# removes the package again.
+# Installs the build into a scratch DESTDIR, as `make install` does, checks
+# what it installed as a desktop would see it, and starts the installed
+# program from its menu entry. (The Debian package: check_package.sh.)
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@" >"$work/out" 2>&1; then echo "ok: $what"; else fail "$what"; cat "$work/out"; fi; }
+. "$source/tests/e2e/checks.sh"
 
 id=io.github.turlikon.Turlikon
 root=$work/root
@@ -43,56 +40,4 @@ START
 check "the installed program starts from its Exec line and shows its window" \
     "$source/tests/e2e/run_under_x.sh" bash "$work/start.sh"
 
-# The Debian package.
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null 2>&1)
-deb=$(ls "$work"/package/turlikon_*.deb 2>/dev/null | head -1)
-check "cpack builds a .deb" test -f "$deb"
-[ -f "$deb" ] || exit 1
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-dejavu-core fonts-liberation; do
-    check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
-done
-check "the package recommends qt6-wayland" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in usr/games/turlikon usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-            usr/share/icons/hicolor/256x256/apps/$id.png usr/share/icons/hicolor/scalable/apps/$id.svg \
-            usr/share/man/man6/turlikon.6.gz usr/share/doc/turlikon/copyright usr/share/doc/turlikon/changelog.gz; do
-    check "the package holds $file" grep -qx "./$file" <<<"$contents"
-done
-lintian -EvIL +pedantic "$deb" >"$work/lintian" 2>&1
-check "lintian finds no error and no warning" bash -c "! grep -E '^(E|W):' '$work/lintian'"
-grep -E '^(E|W):' "$work/lintian"
-
-# The real install, as an administrator would: only as root, and never over
-# a Turlikon that is installed already.
-if [ "$(id -u)" != 0 ] || dpkg-query -W -f='${Status}' turlikon 2>/dev/null | grep -q "ok installed"; then
-    echo "note: not root, or Turlikon is installed already: the package is not installed here"
-else
-    trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y turlikon >/dev/null 2>&1; rm -rf "$work"' EXIT
-    trap 'exit 1' INT TERM
-    check "apt-get installs the package" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb"
-    installed_exec=$(sed -n 's/^Exec=//p' "/usr/share/applications/$id.desktop")
-    # A user's PATH, as Debian's /etc/profile sets it: root's has no /usr/games.
-    cat >"$work/start_installed.sh" <<START
-PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games $installed_exec &
-window=\$(timeout 15 xdotool search --sync --onlyvisible --name '^Turlikon\$' | head -1)
-[ -n "\$window" ] || { echo "no window"; exit 1; }
-size=\$(xwininfo -id "\$window" | awk '/Width:/ {w=\$2} /Height:/ {h=\$2} END {print w "x" h}')
-title=\$(xdotool getwindowname "\$window")
-kill %1
-test "\$size,\$title" = "170x284,Turlikon" || { echo "window \$size, title '\$title'"; false; }
-START
-    check "the installed program starts from its menu entry: 170 x 284, 'Turlikon'" \
-        "$source/tests/e2e/run_under_x.sh" bash "$work/start_installed.sh"
-    check "apt-get removes the package" env DEBIAN_FRONTEND=noninteractive apt-get purge -y turlikon
-    left=""
-    for file in $contents; do
-        [ -d "/$file" ] || { [ -e "/$file" ] && left="$left /$file"; }
-    done
-    check "nothing of the package is left behind" test -z "$left"
-    [ -z "$left" ] || echo "left:$left"
-    check "dpkg no longer knows the package" bash -c "! dpkg-query -W -f='\${Status}' turlikon 2>/dev/null | grep -q 'ok installed'"
-fi
-
-[ $failures -eq 0 ] && echo "all checks passed"
-exit $((failures > 0))
+finish
