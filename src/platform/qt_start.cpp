@@ -1,6 +1,8 @@
 #include "qt_start.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -105,6 +108,23 @@ std::mutex heldLock;
 QList<HeldMessage> held;
 QtMessageHandler passOn = nullptr;
 
+// Why a window-system plugin that is there did not load, from the dynamic
+// loader itself (too little memory, a library missing): Qt says it only with
+// its plugin debugging on. Empty where it loads, or is not found by its name.
+std::string LoadError(const QString& plugin) {
+    for (const QString& dir : QCoreApplication::libraryPaths()) {
+        const QString path = dir + "/platforms/libq" + plugin + ".so";
+        if (!QFileInfo::exists(path)) continue;
+        if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {
+            dlclose(handle);
+            return {};
+        }
+        const char* why = dlerror();
+        return why ? why : "";
+    }
+    return {};
+}
+
 // Qt says why it failed in the warnings before its fatal message; the fatal
 // message itself only advises reinstalling.
 std::string Why(const QString& fatal) {
@@ -118,8 +138,12 @@ std::string Why(const QString& fatal) {
                                                 : "cannot open display " + match.captured(1).toStdString();
         if (const auto match = missing.match(message.text); match.hasMatch())
             return "no window-system plugin '" + match.captured(1).toStdString() + "'";
-        if (const auto match = failed.match(message.text); match.hasMatch())
-            return "cannot connect to the window system '" + match.captured(1).toStdString() + "'";
+        if (const auto match = failed.match(message.text); match.hasMatch()) {
+            const std::string plugin = match.captured(1).toStdString();
+            if (const std::string why = LoadError(match.captured(1)); !why.empty())
+                return "cannot load the window-system plugin '" + plugin + "': " + why;
+            return "cannot connect to the window system '" + plugin + "'";
+        }
     }
     return "cannot start: " + fatal.section(u'\n', 0, 0).toStdString();
 }

@@ -37,10 +37,13 @@ rows=(
 )
 if [ "$sanitized" = 0 ]; then
     rows+=("no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")
-    rows+=("too little memory|1|turlikon: cannot connect to the window system 'xcb'|bash -c 'ulimit -v 95000; exec $program'")
+    rows+=("too little memory|1|turlikon: cannot load the window-system plugin 'xcb': *failed to map segment from shared object|bash -c 'ulimit -v 95000; exec $program'")
 fi
 [ "$(id -u)" = 0 ] || echo "note: not root, so the row run as nobody may not apply"
 
+# The line as the row has it; a row's "*" stands for any text (where the
+# system's own words vary, as the library the loader could not map).
+reads() { if [[ $2 == *'*'* ]]; then [[ $1 == $2 ]]; else [ "$1" = "$2" ]; fi; }
 for row in "${rows[@]}"; do
     IFS='|' read -r what status line command <<<"$row"
     stream=err
@@ -55,12 +58,12 @@ for row in "${rows[@]}"; do
     lines=$(wc -l <"$work/err")
     if [ "$got" != "$status" ]; then
         fail "$what: exit status $got, not $status"; cat "$work/err"
-    elif [ "$first" != "$line" ]; then
+    elif ! reads "$first" "$line"; then
         fail "$what: std$stream reads '$first', not '$line'"
     elif [ "$status" = 1 ] && [ "$pick" = head ] && [ "$lines" != 1 ]; then
         fail "$what: $lines lines on stderr, not one"; cat "$work/err"
     else
-        echo "ok: $what: status $got, '$line' (${took} ms)"
+        echo "ok: $what: status $got, '$first' (${took} ms)"
     fi
 done
 

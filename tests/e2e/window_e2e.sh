@@ -7,16 +7,12 @@ set -u
 program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
-failures=0
 trap 'kill $app_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+. "$(dirname "$0")/checks.sh"
 # Like check, but gives a slow machine up to 3 s to get there.
 eventually() {
     local what=$1; shift
-    for _ in $(seq 15); do "$@" && { pass "$what"; return; }; sleep 0.2; done
+    for _ in $(seq 15); do "$@" && { echo "ok: $what"; return; }; sleep 0.2; done
     fail "$what"
 }
 number_is() { [ "$(number)" = "$1" ]; }
@@ -170,5 +166,4 @@ IFS=, read -r x y width height < <(geometry)
 check "with QT_SCALE_FACTOR=2 the window is 340 x 568 device pixels" test "$width,$height" = "340,568"
 kill $app_pid 2>/dev/null
 
-[ $failures -eq 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $((failures > 0))
+finish
