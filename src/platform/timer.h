@@ -10,7 +10,7 @@ class ExpirationCount;
 class WakeSource;
 
 // Calls OnTimer once for every Interval milliseconds that pass while it is
-// Enabled, in order, on the UI thread. The kernel counts the intervals; an
+// Enabled, in order, on the UI thread. The clock counts the intervals; an
 // interval shorter than a display frame does not wake the program for each
 // one, since no screen could show them: the ticks due are delivered once a
 // frame, and before any other handler runs, so that a click sees every tick

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <ctime>
+#include <utility>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -33,23 +34,30 @@ std::uint64_t ReadExpirations(int fd) {
     return read(fd, &expirations, sizeof expirations) == sizeof expirations ? expirations : 0;
 }
 
-class KernelCount : public ExpirationCount {
+// The intervals whole since the start, less those already taken: exact
+// however late the look, with no descriptor and no system call.
+class ClockCount : public ExpirationCount {
 public:
-    explicit KernelCount(std::chrono::nanoseconds interval) : fd_(OpenTimer(interval)) {}
-    ~KernelCount() override { close(fd_); }
-    std::uint64_t Take() override { return ReadExpirations(fd_); }
+    explicit ClockCount(std::chrono::nanoseconds interval)
+        : interval_(interval), start_(std::chrono::steady_clock::now()) {}
+    std::uint64_t Take() override {
+        const auto whole = static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start_) / interval_);
+        return whole - std::exchange(taken_, whole);
+    }
 
 private:
-    int fd_;
+    std::chrono::nanoseconds interval_;
+    std::chrono::steady_clock::time_point start_;
+    std::uint64_t taken_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ExpirationCount> KernelExpirationCount(std::chrono::nanoseconds interval) {
-    return std::make_unique<KernelCount>(interval);
+std::unique_ptr<ExpirationCount> ClockExpirationCount(std::chrono::nanoseconds interval) {
+    return std::make_unique<ClockCount>(interval);
 }
 
-std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds) = &KernelExpirationCount;
+std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds) = &ClockExpirationCount;
 
 WakeSource::WakeSource(std::chrono::nanoseconds period, std::function<void()> wake)
     : fd_(OpenTimer(period)), period_(period), wake_(std::move(wake)) {

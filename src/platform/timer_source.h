@@ -15,9 +15,9 @@ public:
     virtual std::uint64_t Take() = 0;
 };
 
-// The kernel keeps the count (a timerfd), so no interval is lost however
-// late the program looks. Throws EOutOfResources when it gives no timer.
-std::unique_ptr<ExpirationCount> KernelExpirationCount(std::chrono::nanoseconds interval);
+// Counted on the monotonic clock from when it is made, so no interval is
+// lost however late the program looks.
+std::unique_ptr<ExpirationCount> ClockExpirationCount(std::chrono::nanoseconds interval);
 
 // Where timers get their count; tests put a count of their own here.
 extern std::unique_ptr<ExpirationCount> (*MakeExpirationCount)(std::chrono::nanoseconds interval);
