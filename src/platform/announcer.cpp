@@ -1,6 +1,7 @@
 #include "announcer.h"
 
 #include <QAccessible>
+#include <QWindow>
 #include <algorithm>
 
 #include "dispatch.h"
@@ -16,12 +17,31 @@ Announcer::Announcer(QWidget* window) : QObject(window), window_(window), notice
 void Announcer::Changed(QWidget* label) {
     if (!window_->isVisible()) return;  // what the window shows when it comes up is no news
     if (std::find(changed_.begin(), changed_.end(), label) == changed_.end()) changed_.emplace_back(label);
-    // Restarted at every change, so it runs out only once all is still:
-    // restarting a timer wakes nobody.
+    if (QWindow* handle = window_->windowHandle(); handle && handle != watched_) {
+        if (watched_) watched_->removeEventFilter(this);
+        watched_ = handle;
+        handle->installEventFilter(this);
+    }
+    if (Exposed()) WaitForQuiet();
+}
+
+// Restarted at every change, so it runs out only once all is still:
+// restarting a timer wakes nobody.
+void Announcer::WaitForQuiet() {
     quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(2 * FramePeriod(window_->screen())));
 }
 
+bool Announcer::Exposed() const { return !watched_ || watched_->isExposed(); }
+
+// Back in sight, what it had to say is told once all is still.
+bool Announcer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_ && event->type() == QEvent::Expose && Exposed() && !changed_.empty()) WaitForQuiet();
+    return false;
+}
+
 void Announcer::Announce() {
+    // Hidden, the window shows nothing new: its news waits for its return.
+    if (!Exposed()) return;
     // A loop that woke late finds ticks due: delivered, they change the
     // number, which then has not stood still at all.
     if (BeforeHandlerHook) BeforeHandlerHook();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 // Where a window says what its labels came to show, for a screen reader to
@@ -30,11 +31,17 @@ public:
     // `label`'s text changed; its accessible name is its text.
     void Changed(QWidget* label);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void WaitForQuiet();
+    bool Exposed() const;
     void Announce();
 
     QWidget* window_;
     NoticeWidget* notice_;  // a child of the window
     QTimer quiet_;
+    QPointer<QWindow> watched_;  // the window's, once it has one
     std::vector<QPointer<QWidget>> changed_;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -39,20 +40,42 @@ protected:
 };
 
 // Keeps the frame pace that of the screen the main window is on: it changes
-// when the window moves to another screen, or that screen's refresh rate does.
+// when the window moves to another screen, or that screen's refresh rate
+// does. While nobody can see the window (minimised, on another workspace,
+// unmapped: the window system says it is not exposed) there are no frames.
 class FramePaceWatch : public QObject {
     Q_OBJECT
 
 public:
-    void Watch(QWindow* window) {
-        connect(window, &QWindow::screenChanged, this, &FramePaceWatch::ScreenChanged);
-        ScreenChanged(window->screen());
+    // The main form's window, once it is first shown.
+    void Watch(QWidget* form) {
+        Forget();
+        form_ = form;
+        form->installEventFilter(this);
     }
-    void Forget() { QObject::disconnect(nullptr, nullptr, this, nullptr); }
+    void Forget() {
+        if (form_) form_->removeEventFilter(this);
+        if (window_) window_->removeEventFilter(this);
+        form_ = nullptr;
+        window_ = nullptr;
+        seen_ = true;
+        QObject::disconnect(nullptr, nullptr, this, nullptr);
+    }
 
-    static std::chrono::nanoseconds Pace() {
-        const QWidget* main = Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-        return FramePeriod(main ? main->screen() : nullptr);
+    static std::chrono::nanoseconds Pace();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_ && event->type() == QEvent::Show && !window_ && form_->windowHandle()) {
+            window_ = form_->windowHandle();
+            window_->installEventFilter(this);
+            connect(window_, &QWindow::screenChanged, this, &FramePaceWatch::ScreenChanged);
+            connect(window_, &QWindow::visibilityChanged, this, &FramePaceWatch::SeenChanged);
+            ScreenChanged(window_->screen());
+        } else if (watched == window_ && event->type() == QEvent::Expose) {
+            SeenChanged();
+        }
+        return false;
     }
 
 private:
@@ -61,11 +84,30 @@ private:
         if (screen) rate_ = connect(screen, &QScreen::refreshRateChanged, this, [] { TTimer::FramePaceChanged(); });
         TTimer::FramePaceChanged();
     }
+    void SeenChanged() {
+        const bool seen = window_ && window_->isExposed() && window_->visibility() != QWindow::Minimized &&
+                          window_->visibility() != QWindow::Hidden;
+        if (seen == seen_) return;
+        seen_ = seen;
+        TTimer::FramePaceChanged();
+        // Back in sight: the number shown at once is the current one.
+        if (seen) TTimer::DeliverAllDue();
+    }
 
+    // Gone already where the form goes first.
+    QPointer<QWidget> form_;
+    QPointer<QWindow> window_;
+    bool seen_ = true;
     QMetaObject::Connection rate_;
 };
 
 FramePaceWatch framePaceWatch;
+
+std::chrono::nanoseconds FramePaceWatch::Pace() {
+    if (!framePaceWatch.seen_) return NoFrames;
+    const QWidget* main = Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
+    return FramePeriod(main ? main->screen() : nullptr);
+}
 
 QWidget* ModalParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
@@ -128,11 +170,17 @@ void TApplication::Initialize(int& argc, char** argv) {
 void TApplication::QtEnding() { Application->DestroyComponents(); }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
-    if (operation == TOperation::opRemove && component == mainForm_) mainForm_ = nullptr;
+    if (operation == TOperation::opRemove && component == mainForm_) {
+        framePaceWatch.Forget();
+        mainForm_ = nullptr;
+    }
 }
 
 bool TApplication::BuildForm(TForm& form, const TPublished& published) {
-    if (!mainForm_) mainForm_ = &form;
+    if (!mainForm_) {
+        mainForm_ = &form;
+        framePaceWatch.Watch(form.Handle());
+    }
     try {
         ReadFormResource(form, published);
     } catch (const std::exception& error) {
@@ -150,11 +198,9 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
-        framePaceWatch.Watch(mainForm_->Handle()->windowHandle());
         StartupFinished();
         status = QApplication::exec();
     }
-    framePaceWatch.Forget();
     DestroyComponents();
     ownQApplication_.reset();
     return status;

@@ -9,6 +9,7 @@ class QScreen;
 std::chrono::nanoseconds FramePeriod(const QScreen* screen = nullptr);
 
 // How long a frame lasts on the screen that the program's frames are shown
-// on. The application points this at its main window's screen; until then
-// it is the primary screen's.
+// on, or NoFrames while nobody can see them. The application points this at
+// its main window's screen; until then it is the primary screen's.
 extern std::chrono::nanoseconds (*FramePaceHook)();
+inline constexpr std::chrono::nanoseconds NoFrames{0};

@@ -71,9 +71,12 @@ void TTimer::UpdateTimer() {
 }
 
 // Once a frame of the screen the ticks are shown on, or once an interval
-// where that is longer.
+// where that is longer. With no frames to show, once a second: the count
+// goes on, and a second is the longest gap whose ticks are all delivered.
 std::chrono::nanoseconds TTimer::WakePeriod() const {
-    return std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(interval_), FramePaceHook());
+    const std::chrono::nanoseconds pace = FramePaceHook();
+    return std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(interval_),
+                                              pace == NoFrames ? std::chrono::seconds(1) : pace);
 }
 
 void TTimer::FramePaceChanged() {
@@ -101,9 +104,12 @@ void TTimer::DeliverDue() {
 }
 
 // A loop that was late, even by a loaded machine's standards, is late by well
-// under a second, and every tick it missed is delivered. A longer gap means
-// the process was stopped (Ctrl-Z, a debugger, a frozen cgroup, a paused
-// machine): a second's worth is delivered and the rest dropped, as a
-// message-driven timer drops what it cannot deliver, so that the window
-// answers at once after a stop of any length.
-std::uint64_t TTimer::MostTicksADelivery() const { return std::max(1u, 1000u / interval_); }
+// under a second past its wake, and every tick it missed is delivered. A
+// longer gap means the process was stopped (Ctrl-Z, a debugger, a frozen
+// cgroup, a paused machine): a second's worth past the wake is delivered and
+// the rest dropped, as a message-driven timer drops what it cannot deliver,
+// so that the window answers at once after a stop of any length.
+std::uint64_t TTimer::MostTicksADelivery() const {
+    const std::chrono::nanoseconds most = std::chrono::seconds(1) + (wake_ ? wake_->Period() : WakePeriod());
+    return std::max<std::uint64_t>(1, most / std::chrono::milliseconds(interval_));
+}

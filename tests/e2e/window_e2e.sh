@@ -99,6 +99,24 @@ number_changes() {
     false
 }
 check "the number changes while drawing" number_changes
+
+# Minimised while drawing, nobody can see a frame: the main thread sleeps,
+# but for a wake a second that keeps the count whole. Restored, it draws on.
+main_wakeups() { awk '$1 == "voluntary_ctxt_switches:" {print $2}' /proc/$app_pid/task/$app_pid/status; }
+hidden() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+sleeps() {  # within five spells of 2 s, one with at most 3 wake-ups
+    for _ in $(seq 5); do
+        local before; before=$(main_wakeups); sleep 2; woke=$(($(main_wakeups) - before))
+        [ "$woke" -le 3 ] && return 0
+    done
+    false
+}
+xdotool windowminimize --sync "$window"
+eventually "minimised, the window is hidden" hidden
+check "minimised, the main thread sleeps: at most 3 wake-ups in 2 s" sleeps
+echo "  (woke $woke times in 2 s)"
+xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
+check "restored, the number changes again" number_changes
 xdotool key Tab space; sleep 0.4
 eventually "Tab, then Space on Stop stops it" heading_is "Wylosowano:"
 xdotool key Tab space; sleep 0.4

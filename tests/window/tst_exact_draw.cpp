@@ -5,9 +5,12 @@
 #include "draw_counter.h"
 #include "event_loop.h"
 #include "fake_count.h"
+#include "frame_period.h"
 #include "function_handler.h"
 #include "modal_box.h"
 #include "test_main.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -68,17 +71,21 @@ private slots:
     // A machine too busy to wake for a while owes every tick of it, and pays
     // them all at the next frame. A gap of more than a second is a stopped
     // process: a second's worth is paid, and the rest dropped.
+    // Late by a second past the frame's wake: a frame's ticks and a
+    // second's (1,016 at 60 Hz).
+    static int MostADelivery() { return 1000 + int(FramePeriod(Form1->Handle()->screen()) / 1ms); }
     void aLateWakeDeliversItsTicks_data() {
         QTest::addColumn<qulonglong>("due");
-        QTest::addColumn<int>("delivered");
+        QTest::addColumn<int>("delivered");  // -1: the most a delivery runs
         QTest::newRow("200 ms late") << 200ull << 200;
         QTest::newRow("a second late") << 1000ull << 1000;
-        QTest::newRow("a tick more than a second") << 1001ull << 1000;
-        QTest::newRow("stopped for a day") << 86'400'000ull << 1000;
+        QTest::newRow("late by two seconds") << 2000ull << -1;
+        QTest::newRow("stopped for a day") << 86'400'000ull << -1;
     }
     void aLateWakeDeliversItsTicks() {
         QFETCH(qulonglong, due);
         QFETCH(int, delivered);
+        if (delivered < 0) delivered = MostADelivery();
         Form1->Button2->Click();
         fake->due = due;
         QTRY_COMPARE(ticks, delivered);
@@ -88,13 +95,43 @@ private slots:
         QCOMPARE(Number(), KthNumber(delivered));
     }
 
+    // Nobody can see a hidden window: no frame wakes it, but the count goes
+    // on, and a Stop while hidden, or once it is back, gets every tick.
+    void aHiddenWindowSleepsAndAStopStillGetsEveryTick_data() {
+        QTest::addColumn<bool>("shownAgain");
+        QTest::newRow("a Stop while hidden") << false;
+        QTest::newRow("a Stop once it is back") << true;
+    }
+    void aHiddenWindowSleepsAndAStopStillGetsEveryTick() {
+        QFETCH(bool, shownAgain);
+        Form1->Button2->Click();
+        Form1->Handle()->hide();
+        QTRY_COMPARE(FramePaceHook(), NoFrames);
+        RunEventLoop(100);  // the heading's news told, which looks at the count too
+        ticks = 0;
+        fake->due = 5;
+        RunEventLoop(100);  // frames would have come six times
+        QCOMPARE(ticks, 0);
+        if (shownAgain) {
+            Form1->Show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+            QCOMPARE(ticks, 5);  // at once, for the first paint to show
+            QCOMPARE(Number(), KthNumber(5));
+            QVERIFY(FramePaceHook() != NoFrames);
+        }
+        fake->due += 7;
+        Form1->Button1->Click();
+        QCOMPARE(ticks, 12);
+        QCOMPARE(Number(), KthNumber(12));
+    }
+
     // Also when the first to look is a Stop.
     void aStopAfterADayStoppedAnswersWithASecondsWorth() {
         Form1->Button2->Click();
         fake->due = 86'400'000;
         QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
-        QCOMPARE(ticks, 1000);
-        QCOMPARE(Number(), KthNumber(1000));
+        QCOMPARE(ticks, MostADelivery());
+        QCOMPARE(Number(), KthNumber(MostADelivery()));
         QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), "Wylosowano:");
     }
 
