@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QTest>
+#include <QWindow>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,32 @@ int Idle(double seconds) {
     ticks = 0;
     RunFor(seconds);
     std::printf("idle_ticks_per_second=%.2f\n", ticks / seconds);
+    return 0;
+}
+
+// Minimised while drawing: nobody can see a frame. What it costs then, and
+// whether a Stop right after it is restored still gets every tick.
+int Minimised(double seconds, int xServerPid) {
+    DrawProbe probe(xServerPid);
+    WrapTimer([&probe] { probe.Tick(); });
+    probe.Starting();
+    Form1->Button2->Click();
+    probe.Started();
+    RunFor(0.5);
+    Form1->Handle()->showMinimized();
+    QWindow* window = Form1->Handle()->windowHandle();
+    for (int i = 0; i < 100 && window->isExposed(); ++i) RunFor(0.05);
+    const bool hidden = !window->isExposed();
+    RunFor(0.5);
+    probe.Begin();
+    RunFor(seconds);
+    probe.End();
+    Form1->Handle()->showNormal();
+    probe.Stopping();
+    Form1->Button1->Click();
+    probe.Stopped();
+    probe.Print();
+    std::printf("hidden=%d\n", hidden);
     return 0;
 }
 
@@ -125,6 +152,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(mode, "draw")) status = Draw(argc > 2 ? std::atof(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 0);
     else if (!std::strcmp(mode, "idle")) status = Idle(argc > 2 ? std::atof(argv[2]) : 5);
     else if (!std::strcmp(mode, "stopped")) status = AfterAStop();
+    else if (!std::strcmp(mode, "minimised"))
+        status = Minimised(argc > 2 ? std::atof(argv[2]) : 6, argc > 3 ? std::atoi(argv[3]) : 0);
     else if (!std::strcmp(mode, "fair")) status = Fair(argc > 2 ? std::atoi(argv[2]) : 6000);
     delete Form1;
     return status;

@@ -2,7 +2,8 @@
 # Measures the draw in a real X server: the program beside the naive
 # reference, the bare 1 kHz wake-up floor and the paint floor, then with every
 # CPU loaded, then fairness and sleep when stopped. Prints one table
-# (Markdown) with each goal met or not, and exits 1 when one is not.
+# (Markdown) with each goal met or not, and exits 1 when one is not. Draws
+# the fairness and the cost as SVG into PLOTS_DIR (docs/ by default).
 # Usage: run_bench.sh BUILD_DIR [SECONDS] [STOPS]
 set -eu
 bench=$1/bench
@@ -72,6 +73,9 @@ before=$(switches); sleep 2; after=$(switches)
 wait $idle_pid
 idle_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
 
+echo "minimised while drawing ..." >&2
+"$bench/bench_turlikon" minimised 6 $xvfb >"$work/minimised" 2>/dev/null
+
 echo "a Stop after a day stopped (simulated) ..." >&2
 "$bench/bench_turlikon" stopped >"$work/stopped" 2>/dev/null
 
@@ -95,6 +99,8 @@ goal "CPU at most 1.25Ã— the paint floor" "$(ratio "$program_cpu" "$paint_cpu")Ã
 goal "X server at most 1 % of a core" "$(value x_cpu_percent "$work/program") %" "$(value x_cpu_percent "$work/program")" "<=" 1 >>"$work/goals"
 goal "number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/program") ms" "$(value oldest_repaint_ms "$work/program")" "<=" "$frame_ms" >>"$work/goals"
 goal "chi-square below 20.5 (p = 0.001, 5 degrees of freedom)" "$(value chi_square "$work/fair")" "$(value chi_square "$work/fair")" "<" 20.5 >>"$work/goals"
+goal "minimised: at most 1 main-thread wake-up a second" "$(value wakeups_per_second "$work/minimised") a second, $(value cpu_percent "$work/minimised") % CPU" "$(value wakeups_per_second "$work/minimised")" "<=" 1 >>"$work/goals"
+goal "minimised, then a Stop right after restoring: every tick counted" "$(value lost_ticks "$work/minimised") lost, $(value extra_ticks "$work/minimised") added (hidden: $(value hidden "$work/minimised"))" "$(( $(value lost_ticks "$work/minimised") + $(value extra_ticks "$work/minimised") + 1 - $(value hidden "$work/minimised") ))" "==" 0 >>"$work/goals"
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 
@@ -126,4 +132,6 @@ times a second. The display's refresh rate, from Qt, is $refresh Hz.
 |---|---|---|
 $(cat "$work/goals")
 TABLE
+plots=${PLOTS_DIR:-$(dirname "$0")/../docs}
+/usr/bin/python3 "$(dirname "$0")/plots.py" "$work" "$plots" && echo "figures: $plots/bench-fairness.svg, $plots/bench-cost.svg" >&2
 exit $((missed > 0))

@@ -71,12 +71,12 @@ void TTimer::UpdateTimer() {
 }
 
 // Once a frame of the screen the ticks are shown on, or once an interval
-// where that is longer. With no frames to show, once a second: the count
-// goes on, and a second is the longest gap whose ticks are all delivered.
+// where that is longer. With no frames to show, every two seconds: the
+// count goes on, and a delivery takes every tick of a second past its wake.
 std::chrono::nanoseconds TTimer::WakePeriod() const {
     const std::chrono::nanoseconds pace = FramePaceHook();
     return std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(interval_),
-                                              pace == NoFrames ? std::chrono::seconds(1) : pace);
+                                              pace == NoFrames ? std::chrono::seconds(2) : pace);
 }
 
 void TTimer::FramePaceChanged() {
