@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "accessibility.h"
 #include "command_line.h"
+#include "control_style.h"
 #include "dispatch.h"
 #include "exceptions.h"
 #include "form.h"
@@ -151,6 +153,12 @@ void TApplication::Initialize() {
 
 void TApplication::Initialize(int& argc, char** argv) {
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
+    bool styleChosen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        styleChosen |= argument == "-style" || argument == "--style" || argument.starts_with("-style=") ||
+                       argument.starts_with("--style=");
+    }
     if (!QApplication::instance()) {
         ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
         ownQApplication_ = StartQt(argc, argv, title_);
@@ -160,7 +168,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     InstallAccessibility();
     FramePaceHook = &FramePaceWatch::Pace;
-    QApplication::setStyle("Windows");
+    StartWithClassicStyle(styleChosen);
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;
     qApp->installEventFilter(&paletteWatch);

@@ -1,10 +1,11 @@
 #include "xp_manifest.h"
 
-#include <QApplication>
+#include <QByteArray>
 
 #include "application_manifest.h"
+#include "control_style.h"
 
 void TXPManifest::Loaded() {
     TNonVisualComponent::Loaded();
-    if (RequestsCommonControls6(ReadApplicationManifest())) QApplication::setStyle("Fusion");
+    if (RequestsCommonControls6(ReadApplicationManifest())) UseVisualStyles();
 }

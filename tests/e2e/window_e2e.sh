@@ -182,6 +182,23 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | he
 sleep 0.5
 IFS=, read -r x y width height < <(geometry)
 check "with QT_SCALE_FACTOR=2 the window is 340 x 568 device pixels" test "$width,$height" = "340,568"
-kill $app_pid 2>/dev/null
+kill $app_pid 2>/dev/null; wait $app_pid 2>/dev/null
+
+# A style the user chooses wins over the desktop's: the classic one paints
+# Start flat, where the themed one shades it.
+for choice in "-style Windows" "-style=windows" "QT_STYLE_OVERRIDE=Windows"; do
+    case $choice in
+    -*) "$program" $choice >/dev/null 2>&1 & ;;
+    *) env "$choice" "$program" >/dev/null 2>&1 & ;;
+    esac
+    app_pid=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+    flat() {
+        top_red=$(red_at 84 154); bottom_red=$(red_at 84 198)
+        [ "$top_red" = "$bottom_red" ] && [ -n "$top_red" ]
+    }
+    eventually "$choice: Start is drawn flat, in the classic style" flat
+    kill $app_pid 2>/dev/null; wait $app_pid 2>/dev/null
+done
 
 finish

@@ -1,0 +1,14 @@
+#pragma once
+
+// The style the controls are drawn in. With the application manifest's
+// visual styles, the desktop's own: the style Qt picks for this platform,
+// which Plasma or a platform theme may set. Without it, the classic style.
+// A style the user chose (-style, QT_STYLE_OVERRIDE) wins over both.
+
+// Notes the desktop's style, and whether the user chose it, then draws in
+// the classic style unless they did. Called once Qt runs, before any form.
+void StartWithClassicStyle(bool userChoseStyle);
+
+// The manifest asks for visual styles: the desktop's style, unless the user
+// chose one.
+void UseVisualStyles();
