@@ -57,11 +57,14 @@ public:
     }
     void Forget() {
         if (form_) form_->removeEventFilter(this);
-        if (window_) window_->removeEventFilter(this);
+        if (window_) {
+            window_->removeEventFilter(this);
+            window_->disconnect(this);
+        }
+        disconnect(rate_);
         form_ = nullptr;
         window_ = nullptr;
         seen_ = true;
-        QObject::disconnect(nullptr, nullptr, this, nullptr);
     }
 
     static std::chrono::nanoseconds Pace();

@@ -77,7 +77,7 @@ check "the installed program starts from its menu entry: 170 x 284, 'Turlikon'" 
 check "autopkgtest can be had" bash -c "apt-get install -y --no-install-recommends autopkgtest >'$stage/apt2.log' 2>&1"
 autopkgtest --no-built-binaries "$stage/$deb" "$stage/$dsc" -- null >"$stage/autopkgtest.log" 2>&1
 check "the autopkgtest passes" grep -Eq '^window +PASS' "$stage/autopkgtest.log"
-grep -E '^window ' "$stage/autopkgtest.log" || tail -30 "$stage/autopkgtest.log"
+grep -Eq '^window +PASS' "$stage/autopkgtest.log" || tail -40 "$stage/autopkgtest.log"
 contents=$(dpkg-deb -c "$stage/$deb" | awk '{print $6}')
 check "apt-get purges the package" bash -c "apt-get purge -y turlikon >'$stage/apt3.log' 2>&1"
 left=""
