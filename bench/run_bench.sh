@@ -10,6 +10,10 @@ bench=$1/bench
 seconds=${2:-10}
 stops=${3:-6000}
 work=$(mktemp -d)
+# The program starts no session bus where there is none; neither may the
+# floors and the naive reference, which would leave one running and files in
+# the home folder, and pay for the bridge the program does without.
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 display=90
 while [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
