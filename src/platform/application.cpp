@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "accessibility.h"
 #include "command_line.h"
@@ -157,13 +156,8 @@ void TApplication::Initialize() {
 void TApplication::Initialize(int& argc, char** argv) {
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
     bool styleChosen = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        styleChosen |= argument == "-style" || argument == "--style" || argument.starts_with("-style=") ||
-                       argument.starts_with("--style=");
-    }
     if (!QApplication::instance()) {
-        ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
+        styleChosen = ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
         ownQApplication_ = StartQt(argc, argv, title_);
     }
     // Whoever ends Qt, the forms go first, while their widgets can still go.

@@ -33,7 +33,7 @@ void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit
 
 }  // namespace
 
-void ProcessCommandLine(int argc, char** argv, const std::string& program, const std::string& version) {
+bool ProcessCommandLine(int argc, char** argv, const std::string& program, const std::string& version) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const QString name = QString::fromStdString(program);
@@ -75,4 +75,5 @@ void ProcessCommandLine(int argc, char** argv, const std::string& program, const
     if (parser.isSet(versionOption)) {
         PrintAndExit(name, name + " " + QString::fromStdString(version) + "\n");
     }
+    return parser.isSet(QStringLiteral("style"));
 }

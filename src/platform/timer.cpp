@@ -80,8 +80,10 @@ std::chrono::nanoseconds TTimer::WakePeriod() const {
 }
 
 void TTimer::FramePaceChanged() {
-    for (TTimer* timer : running)
-        if (timer->wake_ && timer->wake_->Period() != timer->WakePeriod()) timer->wake_->SetPeriod(timer->WakePeriod());
+    for (TTimer* timer : running) {
+        const std::chrono::nanoseconds period = timer->WakePeriod();
+        if (timer->wake_ && timer->wake_->Period() != period) timer->wake_->SetPeriod(period);
+    }
 }
 
 void TTimer::DeliverAllDue() {
