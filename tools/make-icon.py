@@ -90,16 +90,15 @@ def write_png(path, size, samples=4):
                   + chunk(b"IEND", b""))
 
 
+# Only what every renderer draws alike: KDE's (QtSvg, SVG Tiny 1.2) ignores
+# clip-path, masks and filters, which GNOME's (librsvg) honours. The face is
+# therefore drawn as its own shapes: the shaded face, then the white part of
+# it, whose edge meets the face's rounded corners at 3.2.
 SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
   <title>Turlikon</title>
-  <defs>
-    <clipPath id="face"><rect x="3" y="3" width="26" height="26" rx="3.7"/></clipPath>
-  </defs>
   <rect x="2" y="2" width="28" height="28" rx="5" fill="#000000"/>
-  <g clip-path="url(#face)">
-    <rect x="0" y="0" width="32" height="32" fill="#c0c0c0"/>
-    <rect x="0" y="0" width="26.5" height="26.5" fill="#ffffff"/>
-  </g>
+  <rect x="3" y="3" width="26" height="26" rx="3.7" fill="#c0c0c0"/>
+  <path d="M3 6.7A3.7 3.7 0 0 1 6.7 3H25.3A3.7 3.7 0 0 1 26.5 3.2V26.5H3.2A3.7 3.7 0 0 1 3 25.3Z" fill="#ffffff"/>
 {pips}
 </svg>
 """
