@@ -22,6 +22,7 @@
 #include "frame_period.h"
 #include "qt_start.h"
 #include "timer.h"
+#include "window_system.h"
 
 namespace {
 
@@ -155,9 +156,10 @@ void TApplication::Initialize() {
 
 void TApplication::Initialize(int& argc, char** argv) {
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
-    bool styleChosen = false;
+    QtChoices chosen;
     if (!QApplication::instance()) {
-        styleChosen = ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
+        chosen = ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
+        ChooseWindowSystem(chosen.platform);
         ownQApplication_ = StartQt(argc, argv, title_);
     }
     // Whoever ends Qt, the forms go first, while their widgets can still go.
@@ -165,7 +167,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     InstallAccessibility();
     FramePaceHook = &FramePaceWatch::Pace;
-    StartWithClassicStyle(styleChosen);
+    StartWithClassicStyle(chosen.style);
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;
     qApp->installEventFilter(&paletteWatch);

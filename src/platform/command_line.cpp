@@ -1,11 +1,16 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "placement.h"
 
 namespace {
 
@@ -31,9 +36,45 @@ void Print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit
     std::exit(0);
 }
 
+// X's geometry, "[=][WxH][{+-}X{+-}Y]": the offsets, if it has them. The
+// size is not taken: the window's is fixed.
+std::optional<RequestedPosition> ParseGeometry(const QString& text, bool* valid) {
+    static const QRegularExpression form(QStringLiteral("^=?(?:\\d+[xX]\\d+)?(?:([+-])(\\d{1,5})([+-])(\\d{1,5}))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    *valid = match.hasMatch() && !text.isEmpty() && text != "=";
+    if (!*valid || match.captured(1).isEmpty()) return std::nullopt;
+    return RequestedPosition{match.captured(2).toInt(), match.captured(4).toInt(), match.captured(1) == "-",
+                             match.captured(3) == "-"};
+}
+
+// Takes -geometry and -qwindowgeometry, in any of the forms the parser
+// reads, off the command line: the program places its window itself, since
+// Qt's placement leaves the frame at the screen's corner once the window
+// manager frames it.
+void RemoveGeometry(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--") {
+            while (i < argc) argv[kept++] = argv[i++];
+            break;
+        }
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        const bool joined = name.find('=') != std::string_view::npos;
+        name = name.substr(0, name.find('='));
+        if (argument.starts_with('-') && (name == "geometry" || name == "qwindowgeometry")) {
+            if (!joined) ++i;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
 }  // namespace
 
-bool ProcessCommandLine(int argc, char** argv, const std::string& program, const std::string& version) {
+QtChoices ProcessCommandLine(int& argc, char** argv, const std::string& program, const std::string& version) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const QString name = QString::fromStdString(program);
@@ -67,13 +108,27 @@ bool ProcessCommandLine(int argc, char** argv, const std::string& program, const
     }
     if (parser.isSet(help)) {
         PrintAndExit(name, QStringLiteral("Usage: %1 [OPTION]...\n%2\n\n"
-                                     "  -h, --help     show this help and exit\n"
-                                     "      --version  show the version and exit\n\n"
+                                     "  -h, --help            show this help and exit\n"
+                                     "      --version         show the version and exit\n"
+                                     "  -geometry {+-}X{+-}Y  put the window X and Y pixels from the screen's\n"
+                                     "                        left or right and top or bottom edge\n\n"
                                      "Qt's own options, such as -platform, -style and -display, are passed to Qt.\n")
                                      .arg(name, parser.applicationDescription()));
     }
     if (parser.isSet(versionOption)) {
         PrintAndExit(name, name + " " + QString::fromStdString(version) + "\n");
     }
-    return parser.isSet(QStringLiteral("style"));
+    for (const char* geometry : {"geometry", "qwindowgeometry"}) {
+        if (!parser.isSet(QString::fromLatin1(geometry))) continue;
+        const QString value = parser.value(QString::fromLatin1(geometry));
+        bool valid = false;
+        const std::optional<RequestedPosition> position = ParseGeometry(value, &valid);
+        if (!valid) {
+            Print(stderr, name + ": invalid geometry '" + value + "': it takes the form [=][WxH][{+-}X{+-}Y]\n");
+            std::exit(2);
+        }
+        if (position) RequestPosition(*position);
+    }
+    RemoveGeometry(argc, argv);
+    return {parser.isSet(QStringLiteral("style")), parser.isSet(QStringLiteral("platform"))};
 }

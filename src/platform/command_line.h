@@ -7,5 +7,11 @@
 // -display …) are let through for Qt to read. --help and --version print to
 // standard output and end the process with status 0; anything else that is
 // not known ends it with a message and status 2, as GNU programs do.
-// Returns whether the command line chooses a style (-style) for Qt.
-bool ProcessCommandLine(int argc, char** argv, const std::string& program, const std::string& version);
+// A position given with -geometry (or -qwindowgeometry) is taken off the
+// command line for the first window placed.
+// Returns what the command line chooses for Qt.
+struct QtChoices {
+    bool style = false;     // -style
+    bool platform = false;  // -platform
+};
+QtChoices ProcessCommandLine(int& argc, char** argv, const std::string& program, const std::string& version);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,7 +15,18 @@ int KeepWithin(int start, int length, int areaStart, int areaLength) {
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 
+std::optional<RequestedPosition> requestedPosition;
+
 }  // namespace
+
+void RequestPosition(RequestedPosition position) { requestedPosition = position; }
+
+QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QRect& screen, double pixelRatio) {
+    const int x = qRound(position.x / pixelRatio);
+    const int y = qRound(position.y / pixelRatio);
+    return {position.fromRight ? screen.x() + screen.width() - size.width() - x : screen.x() + x,
+            position.fromBottom ? screen.y() + screen.height() - size.height() - y : screen.y() + y};
+}
 
 QPoint KeepOnScreen(const QRect& frame, const QRect& area) {
     return {KeepWithin(frame.x(), frame.width(), area.x(), area.width()),
@@ -45,8 +57,16 @@ void ScreenKeeper::KeepLater() {
 }
 
 void ScreenKeeper::Place(QPoint designed) {
-    window_->move(designed);
+    requested_ = std::exchange(requestedPosition, std::nullopt);
+    window_->move(requested_ ? Requested() : designed);
     Keep();
+}
+
+QPoint ScreenKeeper::Requested() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? FrameOrigin(*requested_, window_->frameGeometry().size(), screen->geometry(),
+                                screen->devicePixelRatio())
+                  : QPoint();
 }
 
 bool ScreenKeeper::eventFilter(QObject*, QEvent* event) {
@@ -66,12 +86,16 @@ QMargins ScreenKeeper::Margins() const {
 
 void ScreenKeeper::Keep() {
     margins_ = Margins();
-    const QRect frame = window_->frameGeometry();
+    QRect frame = window_->frameGeometry();
+    if (requested_ && !margins_.isNull()) {
+        if (requested_->fromRight || requested_->fromBottom) frame.moveTopLeft(Requested());
+        requested_.reset();
+    }
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QPoint kept = KeepOnScreen(frame, screen->availableGeometry());
-    if (kept == frame.topLeft()) return;
+    if (kept == window_->frameGeometry().topLeft()) return;
     // Through the window: a widget's move, once it is decorated, does not
     // always reach the window manager (seen at QT_SCALE_FACTOR=3).
     if (window_->windowHandle()) window_->windowHandle()->setFramePosition(kept);

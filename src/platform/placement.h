@@ -5,8 +5,26 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QScreen;
 class QWidget;
+
+// Where the user asked for the first window's frame to go (-geometry, in
+// X's form): offsets from the screen's left and top edges, or from its right
+// and bottom edges where so marked.
+struct RequestedPosition {
+    int x = 0;
+    int y = 0;
+    bool fromRight = false;
+    bool fromBottom = false;
+};
+// For the first window placed, in place of its designed position.
+void RequestPosition(RequestedPosition position);
+
+// Where a frame of `size` goes on `screen` for `position`, whose offsets are
+// the screen's own pixels, `pixelRatio` to each of ours.
+QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QRect& screen, double pixelRatio);
 
 // Where a window's frame goes so that all of it can be seen in `area`: where
 // it is, if it fits there; otherwise moved as little as needed, and on an
@@ -23,7 +41,8 @@ public:
     // A child of the window it watches, and freed with it.
     explicit ScreenKeeper(QWidget* window);
 
-    // Puts the window's frame at `designed`, or as near as keeps it on screen.
+    // Puts the window's frame at `designed` (or where the user asked, for
+    // the first window), or as near as keeps it on screen.
     void Place(QPoint designed);
 
 protected:
@@ -34,7 +53,11 @@ private:
     void Watch(QScreen* screen);
     void KeepLater();
     void Keep();
+    QPoint Requested() const;
 
     QWidget* window_;
     QMargins margins_;
+    // Until the frame's size is known: from the right or bottom edge, its
+    // place depends on it.
+    std::optional<RequestedPosition> requested_;
 };

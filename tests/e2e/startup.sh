@@ -34,6 +34,7 @@ rows=(
     "--version to a closed stdout|1|turlikon: write error: Bad file descriptor|$program --version >&-"
     "an unknown option|2|turlikon: Unknown option 'no-such-option'.|$program --no-such-option"
     "an argument|2|turlikon: unexpected argument 'file.txt'|$program file.txt"
+    "a geometry that is not one|2|turlikon: invalid geometry '100x+5': it takes the form [=][WxH][{+-}X{+-}Y]|$program -geometry 100x+5"
 )
 if [ "$sanitized" = 0 ]; then
     rows+=("no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")

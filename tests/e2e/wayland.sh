@@ -83,5 +83,25 @@ check "[About] opens the box" about_shown
 xdotool key Return
 check "Return closes the box" about_gone
 
+kill $app; wait $app 2>/dev/null
+
+# Weston offers no server-side decorations, and an X server is there: unless
+# the user chooses, the program goes to X to be framed by its window manager.
+shown_on() {  # where the program started with these arguments shows its window: x, wayland or nowhere
+    local where=nowhere
+    WAYLAND_DEBUG=1 "$program" "$@" 2>"$work/chosen.log" &
+    app=$!
+    for _ in $(seq 100); do
+        xdotool search --name '^Turlikon$' >/dev/null 2>&1 && { where=x; break; }
+        grep -q 'set_app_id' "$work/chosen.log" && { where=wayland; break; }
+        sleep 0.1
+    done
+    kill $app; wait $app 2>/dev/null
+    echo $where
+}
+check "with no decorations from the compositor, the program goes to X" test "$(shown_on)" = x
+check "-platform wayland keeps it a Wayland client" test "$(shown_on -platform wayland)" = wayland
+check "-platform=wayland too" test "$(shown_on -platform=wayland)" = wayland
+
 [ $failures -eq 0 ] || tail -5 "$work/weston.log"
 finish

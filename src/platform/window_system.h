@@ -1,0 +1,12 @@
+#pragma once
+
+// Which window system Qt starts on, where the user has not chosen one
+// (-platform, QT_QPA_PLATFORM). A Wayland compositor that offers no
+// server-side decorations (GNOME's) leaves the frame to the client, and Qt's
+// own frame has no room for the title of a window this narrow, offers a
+// maximise button that a fixed-size window must not have, and cannot put the
+// window where it was designed. Where that compositor's Xwayland is there,
+// the program goes through it instead, framed and placed by the desktop.
+// A compositor that decorates (KDE's) keeps the program a Wayland client.
+void ChooseWindowSystem(bool userChosePlatform);
+
