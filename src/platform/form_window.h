@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 
 // The window of a form: a class of its own, so that assistive technologies
@@ -9,4 +11,19 @@ class FormWindow : public QWidget {
 
 public:
     using QWidget::QWidget;
+
+protected:
+    // A window without a maximise button is not maximised, whoever asks:
+    // where Qt draws the frame itself (Wayland without server-side
+    // decorations), its title bar offers the button regardless, and the
+    // compositor may maximise on its own keys.
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange || (windowFlags() & Qt::WindowMaximizeButtonHint)) return;
+        constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!(windowState() & kLarger)) return;
+        // After the change: Qt is still applying it.
+        QMetaObject::invokeMethod(
+            this, [this, kLarger] { setWindowState(windowState() & ~kLarger); }, Qt::QueuedConnection);
+    }
 };

@@ -98,6 +98,21 @@ private slots:
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     }
 
+    // As a desktop's keys, or a title bar that Qt draws itself, may ask.
+    void staysUnmaximisedWhoeverAsks_data() {
+        QTest::addColumn<Qt::WindowState>("asked");
+        QTest::newRow("maximised") << Qt::WindowMaximized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+    void staysUnmaximisedWhoeverAsks() {
+        QFETCH(Qt::WindowState, asked);
+        QWidget* window = Form1->Handle();
+        window->setWindowState(asked);
+        QTRY_COMPARE(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowStates());
+        QCOMPARE(window->size(), QSize(170, 284));
+        QVERIFY(window->isVisible());
+    }
+
     void tabMovesBetweenStartAndStopOnly() {
         QWidget* window = Form1->Handle();
         QApplication::setActiveWindow(window);

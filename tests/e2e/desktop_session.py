@@ -1,0 +1,636 @@
+"""One desktop's session, run by desktop.sh inside its namespaces and on its
+private session bus: starts the compositor, then the program twice, with the
+window system the program picks there and with the other one, and checks
+what a user would see and do: the whole title, no maximise, the app id and
+icon the desktop shows, Start and Stop by pointer and by key, the About box.
+Screenshots and logs go to the current folder, one folder a run.
+Usage: desktop_session.py mutter|gnome-shell|kwin"""
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+APP_ID = "io.github.turlikon.Turlikon"
+# The current folder lies behind the private /tmp: reached through /proc.
+HERE = f"/proc/{os.getpid()}/cwd"
+STAGE = f"{HERE}/stage"
+failures = 0
+
+
+def ok(what):
+    print(f"ok: {what}", flush=True)
+
+
+def fail(what):
+    global failures
+    failures += 1
+    print(f"FAIL: {what}", flush=True)
+
+
+def check(what, passed):
+    ok(what) if passed else fail(what)
+    return passed
+
+
+def eventually(condition, seconds=15.0, step=0.2):
+    """The condition's first true value, or its last value after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+# --- the session ----------------------------------------------------------
+
+RUNTIME = "/tmp/run"
+HOME = "/tmp/home"
+env = {k: v for k, v in os.environ.items()
+       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                    "XDG_CURRENT_DESKTOP", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR")}
+env.update(XDG_RUNTIME_DIR=RUNTIME, HOME=HOME, XDG_CONFIG_HOME=f"{HOME}/.config",
+           XDG_DATA_HOME=f"{HOME}/.local/share", XDG_CACHE_HOME=f"{HOME}/.cache", NO_AT_BRIDGE="1",
+           GSETTINGS_BACKEND="keyfile", WAYLAND_DISPLAY="turlikon-desktop")
+os.makedirs(RUNTIME, mode=0o700)
+os.makedirs(env["XDG_CONFIG_HOME"])
+# The desktops read the entry and icons as they start, not later; and they
+# show an entry only if its Exec is on PATH, as the package's is.
+shutil.copytree(f"{STAGE}/data", env["XDG_DATA_HOME"])
+os.makedirs("/tmp/bin")
+os.symlink(f"{STAGE}/turlikon", "/tmp/bin/turlikon")
+env["PATH"] = "/tmp/bin:" + env["PATH"]
+
+processes = []
+
+
+def start(name, command, extra=None, **kwargs):
+    log = open(f"{HERE}/{name}.log", "w")
+    process = subprocess.Popen(command, env={**env, **(extra or {})}, stdout=log, stderr=subprocess.STDOUT,
+                               **kwargs)
+    processes.append(process)
+    return process
+
+
+def stop(process, seconds=10):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def stop_all():
+    for process in reversed(processes):
+        stop(process)
+
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+
+def call(name, path, interface, method, args=None, signature=None, fds=None, timeout=10000):
+    parameters = GLib.Variant(signature, args) if signature else None
+    if fds is not None:
+        result, _ = bus.call_with_unix_fd_list_sync(name, path, interface, method, parameters, None,
+                                                    Gio.DBusCallFlags.NONE, timeout, fds, None)
+    else:
+        result = bus.call_sync(name, path, interface, method, parameters, None, Gio.DBusCallFlags.NONE,
+                               timeout, None)
+    return result.unpack() if result else None
+
+
+def owned(name):
+    return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner", (name,),
+                "(s)")[0]
+
+
+def own(name):
+    Gio.bus_own_name_on_connection(bus, name, Gio.BusNameOwnerFlags.NONE, None, None)
+    pump(0.2)
+
+
+def pump(seconds):
+    """Lets the bus's signals in."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        context.iteration(False)
+        time.sleep(0.01)
+
+
+def xwayland_display():
+    sockets = glob.glob("/tmp/.X11-unix/X*")
+    if not sockets:
+        return None
+    display = ":" + sorted(sockets)[0].rsplit("X", 1)[1]
+    auth = glob.glob(f"{RUNTIME}/.mutter-Xwaylandauth.*") + glob.glob(f"{RUNTIME}/xauth_*")
+    return display, (auth[0] if auth else None)
+
+
+# --- GNOME ----------------------------------------------------------------
+
+class Gnome:
+    """mutter, or gnome-shell on it. Input and screenshots through mutter's
+    remote-desktop and screen-cast sessions; on gnome-shell, window facts
+    through its Introspect and (with an extension that allows it) Eval."""
+
+    def __init__(self, shell):
+        self.shell = shell
+        self.name = "gnome-shell" if shell else "mutter"
+        start("pipewire", ["pipewire"])
+        eventually(lambda: os.path.exists(f"{RUNTIME}/pipewire-0"), 5)
+        start("wireplumber", ["wireplumber"])
+        extra = {}
+        if shell:
+            extra = self.prepare_shell()
+        command = ["gnome-shell" if shell else "mutter", "--headless", "--wayland",
+                   f"--wayland-display={env['WAYLAND_DISPLAY']}", "--virtual-monitor", "1280x1024"]
+        self.compositor = start(self.name, command, extra)
+        if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
+            raise SystemExit(f"{self.name} did not start")
+        if shell:
+            own("org.freedesktop.impl.portal.desktop.gnome")  # what Introspect answers
+            # It opens in the overview once it has started up: close it then.
+            eventually(lambda: self.eval("Main.layoutManager._startingUp") == "false", 20)
+            eventually(lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false"
+                       and self.eval("Main.overview.animationInProgress") == "false", 10, 0.5)
+        self.start_remote_desktop()
+
+    def prepare_shell(self):
+        # gnome-shell will not start without a system bus: a stand-in of its own.
+        config = f"{RUNTIME}/system-bus.conf"
+        with open(config, "w") as out:
+            out.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:tmpdir={RUNTIME}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/><allow user="*"/></policy></busconfig>""")
+        daemon = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
+                                  stdout=subprocess.PIPE, env=env, text=True)
+        processes.append(daemon)
+        address = daemon.stdout.readline().strip()
+        # Eval is open only in unsafe mode: a three-line extension sets it.
+        uuid = "unsafe-mode@turlikon.test"
+        folder = f"{env['XDG_DATA_HOME']}/gnome-shell/extensions/{uuid}"
+        os.makedirs(folder)
+        with open(f"{folder}/metadata.json", "w") as out:
+            json.dump({"uuid": uuid, "name": "Unsafe mode", "description": "For tests", "shell-version": ["43"]},
+                      out)
+        with open(f"{folder}/extension.js", "w") as out:
+            out.write("function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n"
+                      "           disable() { global.context.unsafe_mode = false; } };\n}\n")
+        for key, value in (("enabled-extensions", f"['{uuid}']"), ("disable-user-extensions", "false"),
+                           ("welcome-dialog-last-shown-version", "'999'")):
+            subprocess.run(["gsettings", "set", "org.gnome.shell", key, value], env=env, check=True)
+        # Its banners would cover the top of the screen.
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"], env=env,
+                       check=True)
+        return {"DBUS_SYSTEM_BUS_ADDRESS": address}
+
+    def eval(self, script):
+        try:
+            success, result = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval", (script,), "(s)")
+        except GLib.Error:
+            return None
+        return result if success else None
+
+    def start_remote_desktop(self):
+        if not eventually(lambda: owned("org.gnome.Mutter.RemoteDesktop"), 15):
+            raise SystemExit(f"{self.name} offers no remote desktop")
+        path = call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                    "org.gnome.Mutter.RemoteDesktop", "CreateSession")[0]
+        self.rd = path
+        session_id = bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, "org.freedesktop.DBus.Properties", "Get",
+                                   GLib.Variant("(ss)", ("org.gnome.Mutter.RemoteDesktop.Session", "SessionId")),
+                                   None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        cast = call("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast", "org.gnome.Mutter.ScreenCast",
+                    "CreateSession", ({"remote-desktop-session-id": GLib.Variant("s", session_id)},), "(a{sv})")[0]
+        stream = call("org.gnome.Mutter.ScreenCast", cast, "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor",
+                      ("Meta-0", {}), "(sa{sv})")[0]
+        self.stream = stream
+        self.node = None
+
+        def added(_connection, _sender, _path, _interface, _signal, parameters):
+            self.node = parameters.unpack()[0]
+        bus.signal_subscribe("org.gnome.Mutter.ScreenCast", "org.gnome.Mutter.ScreenCast.Stream",
+                             "PipeWireStreamAdded", stream, None, Gio.DBusSignalFlags.NONE, added)
+        call("org.gnome.Mutter.RemoteDesktop", path, "org.gnome.Mutter.RemoteDesktop.Session", "Start")
+        eventually(lambda: pump(0.1) or self.node is not None, 10)
+        # The first key is lost while the virtual keyboard is made.
+        self.key("Shift_L")
+
+    def end(self):
+        try:
+            call("org.gnome.Mutter.RemoteDesktop", self.rd, "org.gnome.Mutter.RemoteDesktop.Session", "Stop")
+        except GLib.Error:
+            pass
+
+    def screenshot(self, path):
+        subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "num-buffers=1", "!",
+                        "videoconvert", "!", "pngenc", "!", "filesink", f"location={path}"],
+                       env=env, timeout=20, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return os.path.exists(path)
+
+    def session(self, method, args, signature):
+        call("org.gnome.Mutter.RemoteDesktop", self.rd, "org.gnome.Mutter.RemoteDesktop.Session", method, args,
+             signature)
+
+    def click(self, x, y):
+        self.session("NotifyPointerMotionAbsolute", (self.stream, float(x), float(y)), "(sdd)")
+        time.sleep(0.1)
+        self.session("NotifyPointerButton", (272, True), "(ib)")
+        time.sleep(0.05)
+        self.session("NotifyPointerButton", (272, False), "(ib)")
+
+    KEYSYMS = {"space": 0x20, "Return": 0xff0d, "KP_Enter": 0xff8d, "Tab": 0xff09, "Shift_L": 0xffe1,
+               "Super_L": 0xffeb, "Up": 0xff52}
+
+    def key(self, *names):
+        for name in names:
+            self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], True), "(ub)")
+        for name in reversed(names):
+            self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], False), "(ub)")
+
+    def window(self):
+        """What gnome-shell knows of the window; mutter alone tells nothing."""
+        if not self.shell:
+            return None
+        introspect = call("org.gnome.Shell", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect",
+                          "GetWindows")[0]
+        facts = None
+        for _, window in introspect.items():
+            if window.get("title") == "Turlikon":
+                facts = {"app_id": window.get("app-id"), "title": window.get("title")}
+        if facts is None:
+            return None
+        script = """(() => {
+            const w = global.display.list_all_windows().find(w => w.get_title() === 'Turlikon');
+            const app = imports.gi.Shell.WindowTracker.get_default().get_window_app(w);
+            const f = w.get_frame_rect();
+            return JSON.stringify({x: f.x, y: f.y, width: f.width, height: f.height,
+                can_maximize: w.can_maximize(), maximized: w.get_maximized() !== 0,
+                resizeable: w.resizeable, x11: w.get_client_type() === 1,
+                icon: app ? app.get_app_info() && app.get_app_info().get_icon().to_string() : null,
+                shown_app: app ? app.get_id() : null});
+        })()"""
+        result = self.eval(script)
+        if result:
+            facts.update(json.loads(json.loads(result)) if result.startswith('"') else json.loads(result))
+        return facts
+
+    def maximise(self):
+        """Asks the desktop to maximise the window, as its keys and menus do."""
+        self.eval("global.display.list_all_windows().find(w => w.get_title() === 'Turlikon')"
+                  ".maximize(imports.gi.Meta.MaximizeFlags.BOTH)")
+
+
+# --- KDE ------------------------------------------------------------------
+
+class Kde:
+    """kwin_wayland: input through its fake-input protocol, screenshots
+    through ScreenShot2, window facts through a kwin script."""
+
+    name = "kwin"
+
+    def __init__(self):
+        # The installed binary carries a file capability that a sandbox
+        # cannot grant; a copy has none.
+        shutil.copy("/usr/bin/kwin_wayland", "/tmp/kwin_wayland")
+        os.makedirs(f"{HOME}/.config", exist_ok=True)
+        extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+                 "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
+        self.compositor = start("kwin", ["/tmp/kwin_wayland", "--virtual", "--width", "1280", "--height", "1024",
+                                         "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
+        if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
+            raise SystemExit("kwin did not start")
+        eventually(lambda: xwayland_display() is not None, 15)
+        self.input = subprocess.Popen([f"{STAGE}/fake_input"], env=env, stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, text=True)
+        processes.append(self.input)
+        self.scripts = 0
+
+    def end(self):
+        self.input.stdin.close()
+
+    def send(self, command):
+        self.input.stdin.write(command + "\n")
+        self.input.stdin.flush()
+        self.input.stdout.readline()
+
+    def click(self, x, y):
+        self.send(f"move {x} {y}")
+        time.sleep(0.1)
+        self.send("button 272 1")
+        time.sleep(0.05)
+        self.send("button 272 0")
+
+    KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "Shift_L": 42}
+
+    def key(self, *names):
+        for name in names:
+            self.send(f"key {self.KEYCODES[name]} 1")
+        for name in reversed(names):
+            self.send(f"key {self.KEYCODES[name]} 0")
+
+    def screenshot(self, path):
+        read, write = os.pipe()
+        fds = Gio.UnixFDList.new()
+        index = fds.append(write)
+        os.close(write)
+        try:
+            result, _ = bus.call_with_unix_fd_list_sync(
+                "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
+                GLib.Variant("(a{sv}h)", ({}, index)), None, Gio.DBusCallFlags.NONE, 10000, fds, None)
+        except GLib.Error as error:
+            os.close(read)
+            print(f"  (screenshot: {error.message})")
+            return False
+        fds = None
+        info = result.unpack()[0]
+        data = b""
+        with os.fdopen(read, "rb") as pipe:
+            data = pipe.read()
+        width, height, stride = info["width"], info["height"], info["stride"]
+        raw = f"/tmp/shot.bgra"
+        with open(raw, "wb") as out:
+            for row in range(height):
+                out.write(data[row * stride:row * stride + width * 4])
+        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", f"bgra:{raw}", "-alpha", "off",
+                        path], check=True)
+        return True
+
+    def script(self, body):
+        """Runs a kwin script; what it prints, one line each."""
+        self.scripts += 1
+        path = f"/tmp/script{self.scripts}.js"
+        marker = f"turlikon-{self.scripts}"
+        with open(path, "w") as out:
+            out.write(body.replace("print(", f"print('{marker} ' + "))
+        number = call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", (path, marker), "(ss)")[0]
+        try:
+            call("org.kde.KWin", f"/Scripting/Script{number}", "org.kde.kwin.Script", "run")
+        except GLib.Error:
+            call("org.kde.KWin", f"/{number}", "org.kde.kwin.Script", "run")
+        lines = []
+        for _ in range(50):
+            time.sleep(0.1)
+            with open(f"{HERE}/kwin.log", errors="replace") as log:
+                lines = [line.split(marker + " ", 1)[1].strip() for line in log if marker + " " in line]
+            if lines:
+                break
+        call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", (marker,), "(s)")
+        return lines
+
+    def window(self):
+        lines = self.script("""
+            for (const w of workspace.clientList()) {
+                if (w.caption !== 'Turlikon') continue;
+                const f = w.frameGeometry;
+                print(JSON.stringify({title: w.caption, app_id: w.resourceClass, shown_app: w.desktopFileName,
+                    x: f.x, y: f.y, width: f.width, height: f.height, maximizable: w.maximizable,
+                    minimizable: w.minimizable, resizeable: w.resizeable, x11: !w.waylandClient,
+                    maximized: w.maximizeMode !== 0, can_maximize: w.maximizable}));
+            }""")
+        return json.loads(lines[0]) if lines else None
+
+    def maximise(self):
+        self.script("""
+            for (const w of workspace.clientList())
+                if (w.caption === 'Turlikon') { w.setMaximize(true, true); print('asked'); }""")
+
+
+# --- what the user sees ---------------------------------------------------
+
+def words(png):
+    """Each word OCR finds in a screenshot, scaled up twice for small text:
+    (text, x, y, width, height) in the screenshot's pixels."""
+    scaled = "/tmp/ocr-x2.png"
+    subprocess.run(["convert", png, "-colorspace", "Gray", "-resize", "200%", scaled], check=True)
+    tsv = subprocess.run(["tesseract", scaled, "-", "tsv"], capture_output=True, text=True).stdout
+    found = []
+    for line in tsv.splitlines()[1:]:
+        cells = line.split("\t")
+        if len(cells) == 12 and cells[11].strip():
+            x, y, w, h = (int(cells[i]) // 2 for i in (6, 7, 8, 9))
+            found.append((cells[11].strip(), x, y, w, h))
+    return found
+
+
+def read_region(png, x, y, w, h):
+    region = "/tmp/ocr-region.png"
+    subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "Gray", "-resize", "400%",
+                    region], check=True)
+    text = subprocess.run(["tesseract", region, "-", "--psm", "7"], capture_output=True, text=True).stdout
+    return " ".join(text.split())
+
+
+class Run:
+    def __init__(self, desktop, platform, chosen):
+        self.desktop = desktop
+        self.platform = platform  # "wayland" or "x11": what is expected
+        self.chosen = chosen      # whether the program chooses it itself
+        self.folder = f"{HERE}/{desktop.name}-{platform}"
+        os.makedirs(self.folder)
+        self.names = []
+
+    def shot(self, name):
+        """A screenshot; another of the same name replaces it."""
+        if name not in self.names:
+            self.names.append(name)
+        path = f"{self.folder}/{self.names.index(name) + 1:02d}-{name}.png"
+        return path if eventually(lambda: self.desktop.screenshot(path), 10, 0.5) else None
+
+    def go(self):
+        display, auth = xwayland_display() or (None, None)
+        extra = {"WAYLAND_DEBUG": "1"}
+        if display:
+            extra["DISPLAY"] = display
+        if auth:
+            extra["XAUTHORITY"] = auth
+        if not self.chosen:
+            extra["QT_QPA_PLATFORM"] = "wayland" if self.platform == "wayland" else "xcb"
+        how = "picked by the program" if self.chosen else "as the user chose"
+        print(f"# {self.desktop.name}, {self.platform} ({how}); Xwayland at {display}", flush=True)
+        log = open(f"{self.folder}/program.log", "w")
+        program = subprocess.Popen(["turlikon"], env={**env, **extra}, stdout=log, stderr=subprocess.STDOUT)
+        processes.append(program)
+        try:
+            self.checks(program, extra)
+        finally:
+            stop(program)
+        log.close()
+
+    def protocol(self):
+        with open(f"{self.folder}/program.log", errors="replace") as log:
+            return log.read()
+
+    def checks(self, program, extra):
+        desktop = self.desktop
+        wayland = eventually(lambda: "xdg_toplevel" in self.protocol(), 5, 0.2)
+        x11_window = None
+        if not wayland and "DISPLAY" in extra:
+            x11_window = eventually(lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "^Turlikon$"], env={**env, **extra},
+                capture_output=True, text=True).stdout.split(), 10)
+            x11_window = x11_window[0] if x11_window else None
+        check(f"the program runs as {'a Wayland client' if self.platform == 'wayland' else 'an X11 client'}",
+              (self.platform == "wayland") == bool(wayland) and (wayland or x11_window))
+        # The window stands still where the desktop put it.
+        facts = eventually(desktop.window, 10) if desktop.name != "mutter" else None
+        if facts:
+            print(f"  the desktop's facts: {json.dumps(facts)}")
+        ready = None
+        seen = []
+
+        def shown():
+            nonlocal ready, seen
+            ready = self.shot("ready")
+            seen = words(ready) if ready else []
+            return any(w[0] == "[About]" for w in seen)
+        eventually(shown, 15, 0.5)
+        if not check("a screenshot is taken", ready):
+            return
+        titles = [w for w in seen if w[0] == "Turlikon"]
+        about = [w for w in seen if w[0] == "[About]"]
+        print(f"  words: {[w[0] for w in seen][:30]}")
+        # Where the compositor frames nothing and the user chose Wayland
+        # all the same, the title bar is Qt's own, which clips the title.
+        own_frame = wayland and desktop.name != "kwin"
+        if own_frame:
+            bar = [w[0] for w in seen if titles and 10 < max(t[2] for t in titles) - w[2] < 45]
+            print(f"  known: Qt's own title bar shows {bar} and offers maximise; the title is whole where the"
+                  " program picks Xwayland")
+        else:
+            check("the whole title shows, above the heading: 'Turlikon' twice", len(titles) >= 2)
+        if not (titles and about):
+            fail(f"the window's heading and [About] are to be seen in {ready}")
+            return
+        heading = max(titles, key=lambda w: w[2])
+        # The buttons' captions are too small for OCR: where they are in the
+        # form, from where [About] is (its text starts at about 121, 266).
+        ox, oy = about[0][1] - 121, about[0][2] - 266
+        start, stop_ = (ox + 84, oy + 176), (ox + 84, oy + 232)
+        hx, hy = heading[1], heading[2]
+
+        # Position and maximise, from the desktop's facts or X's.
+        if x11_window:
+            xenv = {**env, **extra}
+            actions = subprocess.run(["xprop", "-id", x11_window, "_NET_WM_ALLOWED_ACTIONS"], env=xenv,
+                                     capture_output=True, text=True).stdout
+            check("no maximise offered (_NET_WM_ALLOWED_ACTIONS)", "MAXIMIZE" not in actions)
+            geometry = eventually(lambda: (lambda g: g if g[:2] == (233, 236) else None)(
+                self.x11_geometry(x11_window, xenv)), 5) or self.x11_geometry(x11_window, xenv)
+            print(f"  frame at {geometry[0]},{geometry[1]}, client {geometry[2]} x {geometry[3]}")
+            check("the frame is at its designed 233, 236", geometry[:2] == (233, 236))
+            subprocess.run(["wmctrl", "-i", "-r", x11_window, "-b", "add,maximized_vert,maximized_horz"], env=xenv)
+
+            def maximised():
+                state = subprocess.run(["xprop", "-id", x11_window, "_NET_WM_STATE"], env=xenv,
+                                       capture_output=True, text=True).stdout
+                return "MAXIMIZED" in state or self.x11_geometry(x11_window, xenv)[2:] != (170, 284)
+            # Refused, nothing changes: watch for a while that nothing does.
+            check("a maximise request (_NET_WM_STATE) leaves it unmaximised, 170 x 284",
+                  not eventually(maximised, 2))
+        if facts:
+            check(f"the desktop shows the app as {APP_ID}", (facts.get("shown_app") or "").startswith(APP_ID))
+            if own_frame:
+                print(f"  known: the desktop offers maximise: {facts.get('can_maximize')}")
+            else:
+                check("the desktop offers no maximise", not facts.get("can_maximize"))
+            before = (facts["width"], facts["height"])
+            desktop.maximise()
+            after = eventually(lambda: (lambda w: w if w and not w["maximized"] else None)(desktop.window()), 5)
+            check("the desktop's own maximise leaves it unmaximised and its size fixed",
+                  after and (after["width"], after["height"]) == before)
+        if wayland:
+            check("set_app_id names the desktop entry", f'set_app_id("{APP_ID}")' in self.protocol())
+        if own_frame:
+            # The maximise button of Qt's own title bar, right of the title.
+            def clicked():  # a desktop may take the first click after the pointer enters
+                desktop.click(ox + 134, oy - 14)
+                return eventually(lambda: ".set_maximized()" in self.protocol(), 2)
+            asked = eventually(clicked, 6, 0)
+            undone = eventually(lambda: self.protocol().count(".unset_maximized()") >=
+                                self.protocol().count(".set_maximized()"), 5)
+            again = self.shot("maximise-button")
+            moved = [w for w in words(again) if w[0] == "[About]"] if again else []
+            check(f"the title bar's maximise button leaves it unmaximised where it was "
+                  f"(asked: {bool(asked)}, [About] now at {moved[0][1:3] if moved else None})",
+                  asked and undone and moved and abs(moved[0][1] - about[0][1]) <= 3 and
+                  abs(moved[0][2] - about[0][2]) <= 3)
+
+        # Start and Stop, by pointer and by key.
+        def heading_reads(text):
+            def seen_now():
+                png = self.shot(text.lower())
+                return png and text in read_region(png, hx - 30, hy - 6, 160, heading[4] + 12)
+            return eventually(seen_now, 8, 0.3)
+
+        desktop.click(*start)
+        check("a click on Start starts a draw", heading_reads("Losowanie"))
+        desktop.click(*stop_)
+        check("a click on Stop stops it", heading_reads("Wylosowano"))
+        desktop.click(*start)
+        heading_reads("Losowanie")
+        desktop.key("Tab")
+        time.sleep(0.2)
+        desktop.key("space")
+        check("Tab to Stop, then Space, stops a draw", heading_reads("Wylosowano"))
+        desktop.key("Tab")
+        time.sleep(0.2)
+        desktop.key("Return")
+        check("Tab back to Start, then Return, starts one", heading_reads("Losowanie"))
+        desktop.key("Tab")
+        time.sleep(0.2)
+        desktop.key("KP_Enter")
+        check("Tab to Stop, then keypad Enter, stops it", heading_reads("Wylosowano"))
+
+        desktop.click(about[0][1] + about[0][3] // 2, about[0][2] + about[0][4] // 2)
+
+        def box_shown():
+            png = self.shot("about")
+            return png and any(w[0] == "wersja" for w in words(png))
+        check("a click on [About] opens its box", eventually(box_shown, 10, 0.5))
+        desktop.key("Return")
+
+    def x11_geometry(self, window, xenv):
+        info = subprocess.run(["xwininfo", "-id", window], env=xenv, capture_output=True, text=True).stdout
+        value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))  # noqa: E731
+        extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=xenv, capture_output=True,
+                                 text=True).stdout
+        left, _, top, _ = (int(n) for n in re.findall(r"\d+", extents.split("=")[-1])[:4]) if "=" in extents \
+            else (0, 0, 0, 0)
+        return (value("Absolute upper-left X") - left, value("Absolute upper-left Y") - top, value("Width"),
+                value("Height"))
+
+
+def main():
+    name = sys.argv[1]
+    try:
+        desktop = Kde() if name == "kwin" else Gnome(shell=name == "gnome-shell")
+        # Where the compositor draws no frames, the program goes to Xwayland.
+        picked = "wayland" if name == "kwin" else "x11"
+        other = "x11" if picked == "wayland" else "wayland"
+        Run(desktop, picked, True).go()
+        Run(desktop, other, False).go()
+        desktop.end()
+    finally:
+        stop_all()
+    print("all checks passed" if failures == 0 else f"{failures} check(s) failed")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
