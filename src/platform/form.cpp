@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "desktop_entry.h"
 #include "dispatch.h"
 #include "form_window.h"
 #include "placement.h"
@@ -24,6 +25,7 @@ void TForm::SetCaption(const std::string& caption) { Handle()->setWindowTitle(QS
 
 void TForm::Show() {
     screenKeeper_->Place({left_, top_});
+    NameDesktopEntry(Handle());
     Handle()->show();
 }
 

@@ -316,7 +316,10 @@ class Kde:
         if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
             raise SystemExit("kwin did not start")
         eventually(lambda: xwayland_display() is not None, 15)
-        self.input = subprocess.Popen([f"{STAGE}/fake_input"], env=env, stdin=subprocess.PIPE,
+        # kwin offers its fake input only to a client whose program it can
+        # find, which one behind the private /tmp is not.
+        shutil.copy(f"{STAGE}/fake_input", "/tmp/bin/fake_input")
+        self.input = subprocess.Popen(["/tmp/bin/fake_input"], env=env, stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, text=True)
         processes.append(self.input)
         self.scripts = 0
@@ -397,11 +400,14 @@ class Kde:
         lines = self.script("""
             for (const w of workspace.clientList()) {
                 if (w.caption !== 'Turlikon') continue;
+
                 const f = w.frameGeometry;
+                // Its scripts are not told the maximise mode: the frame tells.
                 print(JSON.stringify({title: w.caption, app_id: w.resourceClass, shown_app: w.desktopFileName,
-                    x: f.x, y: f.y, width: f.width, height: f.height, maximizable: w.maximizable,
-                    minimizable: w.minimizable, resizeable: w.resizeable, x11: !w.waylandClient,
-                    maximized: w.maximizeMode !== 0, can_maximize: w.maximizable}));
+                    icon: String(w.icon).includes('io.github.turlikon.Turlikon') ? 'io.github.turlikon.Turlikon' : String(w.icon),
+                    x: f.x, y: f.y, width: f.width, height: f.height, can_maximize: w.maximizable,
+                    minimizable: w.minimizable, resizeable: w.resizeable,
+                    maximized: f.width >= workspace.displayWidth || f.height >= workspace.displayHeight}));
             }""")
         return json.loads(lines[0]) if lines else None
 
@@ -549,11 +555,11 @@ class Run:
                 print(f"  known: the desktop offers maximise: {facts.get('can_maximize')}")
             else:
                 check("the desktop offers no maximise", not facts.get("can_maximize"))
-            before = (facts["width"], facts["height"])
+            before = [facts[k] for k in ("x", "y", "width", "height")]
             desktop.maximise()
             after = eventually(lambda: (lambda w: w if w and not w["maximized"] else None)(desktop.window()), 5)
-            check("the desktop's own maximise leaves it unmaximised and its size fixed",
-                  after and (after["width"], after["height"]) == before)
+            check("the desktop's own maximise leaves it unmaximised, where it was, its size fixed",
+                  after and [after[k] for k in ("x", "y", "width", "height")] == before)
         if wayland:
             check("set_app_id names the desktop entry", f'set_app_id("{APP_ID}")' in self.protocol())
         if own_frame:

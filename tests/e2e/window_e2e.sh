@@ -56,6 +56,10 @@ grep -q "maximum size: 170 by 284" <<<"$hints" || fail "maximum size is not 170 
 read -r _ _ mwm_flags mwm_functions mwm_decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',')
 check "no minimize or maximize in _MOTIF_WM_HINTS" \
     test $(( (mwm_functions & 0x18) | (mwm_decorations & 0x60) )) -eq 0 -a $(( mwm_flags & 3 )) -eq 3
+for property in _KDE_NET_WM_DESKTOP_FILE _GTK_APPLICATION_ID; do
+    check "$property names the desktop entry" \
+        grep -qx "$property = \"io.github.turlikon.Turlikon\"" <<<"$(xprop -id "$window" -notype $property)"
+done
 icon=$(xprop -id "$window" -notype _NET_WM_ICON | head -1)
 check "_NET_WM_ICON is 32 x 32" grep -q "Icon (32 x 32)" <<<"$icon"
 geometry() {  # x,y,width,height of the client area on the screen
