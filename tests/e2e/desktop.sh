@@ -4,7 +4,8 @@
 # program picks there and once with the other one (Wayland or Xwayland). The
 # desktop runs in mount and network namespaces of its own, with a private
 # /tmp, runtime folder, home and session bus, so that its Xwayland takes no
-# display that anyone else uses and nothing of it outlives the test.
+# display that anyone else uses, and in a process namespace, so that nothing
+# of it outlives the test.
 # Usage: desktop.sh mutter|gnome-shell|kwin path/to/turlikon OUTPUT_DIR
 # The screenshots and logs stay in OUTPUT_DIR.
 set -eu
@@ -29,8 +30,10 @@ cd "$out"
 own_user=""
 [ "$(id -u)" -eq 0 ] || own_user=--map-root-user
 # shellcheck disable=SC2016 # expanded inside the namespace
-exec unshare $own_user --mount --net --propagation private -- bash -c '
+exec unshare $own_user --mount --net --pid --fork --mount-proc --propagation private -- bash -c '
     set -eu
     mount -t tmpfs -o mode=1777 tmpfs /tmp
     mkdir -m 1777 /tmp/.X11-unix /tmp/.ICE-unix
+    mkdir -m 700 /tmp/run /tmp/home
+    export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/run
     exec dbus-run-session -- /usr/bin/python3 /proc/self/cwd/stage/desktop_session.py "$1"' _ "$desktop"

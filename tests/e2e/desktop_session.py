@@ -62,7 +62,6 @@ env = {k: v for k, v in os.environ.items()
 env.update(XDG_RUNTIME_DIR=RUNTIME, HOME=HOME, XDG_CONFIG_HOME=f"{HOME}/.config",
            XDG_DATA_HOME=f"{HOME}/.local/share", XDG_CACHE_HOME=f"{HOME}/.cache", NO_AT_BRIDGE="1",
            GSETTINGS_BACKEND="keyfile", WAYLAND_DISPLAY="turlikon-desktop")
-os.makedirs(RUNTIME, mode=0o700)
 os.makedirs(env["XDG_CONFIG_HOME"])
 # The desktops read the entry and icons as they start, not later; and they
 # show an entry only if its Exec is on PATH, as the package's is.
@@ -499,13 +498,19 @@ class Run:
             print(f"  the desktop's facts: {json.dumps(facts)}")
         ready = None
         seen = []
+        last = None
 
+        # Desktops open a window with an animation: until it stands still,
+        # two screenshots in a row.
         def shown():
-            nonlocal ready, seen
+            nonlocal ready, seen, last
             ready = self.shot("ready")
             seen = words(ready) if ready else []
-            return any(w[0] == "[About]" for w in seen)
-        eventually(shown, 15, 0.5)
+            now = [w for w in seen if w[0] in ("[About]", "Turlikon")]
+            still = bool(now) and now == last and any(w[0] == "[About]" for w in now)
+            last = now
+            return still
+        eventually(shown, 20, 0.3)
         if not check("a screenshot is taken", ready):
             return
         titles = [w for w in seen if w[0] == "Turlikon"]
@@ -557,9 +562,15 @@ class Run:
                 check("the desktop offers no maximise", not facts.get("can_maximize"))
             before = [facts[k] for k in ("x", "y", "width", "height")]
             desktop.maximise()
-            after = eventually(lambda: (lambda w: w if w and not w["maximized"] else None)(desktop.window()), 5)
-            check("the desktop's own maximise leaves it unmaximised, where it was, its size fixed",
-                  after and [after[k] for k in ("x", "y", "width", "height")] == before)
+            after = None
+
+            def restored():
+                nonlocal after
+                after = desktop.window()
+                return after and not after["maximized"] and [after[k] for k in ("x", "y", "width", "height")] == before
+            if not check("the desktop's own maximise leaves it unmaximised, where it was, its size fixed",
+                         eventually(restored, 20)):
+                print(f"  before: {before}; after: {json.dumps(after)}")
         if wayland:
             check("set_app_id names the desktop entry", f'set_app_id("{APP_ID}")' in self.protocol())
         if own_frame:
@@ -568,10 +579,20 @@ class Run:
                 desktop.click(ox + 134, oy - 14)
                 return eventually(lambda: ".set_maximized()" in self.protocol(), 2)
             asked = eventually(clicked, 6, 0)
-            undone = eventually(lambda: self.protocol().count(".unset_maximized()") >=
-                                self.protocol().count(".set_maximized()"), 5)
-            again = self.shot("maximise-button")
-            moved = [w for w in words(again) if w[0] == "[About]"] if again else []
+            def undone():  # the program has asked to be unmaximised, and the desktop has answered
+                log = self.protocol()
+                last = log.rfind(".unset_maximized()")
+                return (last >= 0 and log.count(".unset_maximized()") >= log.count(".set_maximized()")
+                        and re.search(r"xdg_toplevel@\d+\.configure\(", log[last:]))
+            undone = eventually(undone, 15)
+            moved = []
+
+            def about_again():
+                nonlocal moved
+                again = self.shot("maximise-button")
+                moved = [w for w in words(again) if w[0] == "[About]"] if again else []
+                return moved
+            eventually(about_again, 10, 0.5)
             check(f"the title bar's maximise button leaves it unmaximised where it was "
                   f"(asked: {bool(asked)}, [About] now at {moved[0][1:3] if moved else None})",
                   asked and undone and moved and abs(moved[0][1] - about[0][1]) <= 3 and
@@ -582,7 +603,7 @@ class Run:
             def seen_now():
                 png = self.shot(text.lower())
                 return png and text in read_region(png, hx - 30, hy - 6, 160, heading[4] + 12)
-            return eventually(seen_now, 8, 0.3)
+            return eventually(seen_now, 20, 0.3)
 
         desktop.click(*start)
         check("a click on Start starts a draw", heading_reads("Losowanie"))
@@ -608,7 +629,7 @@ class Run:
         def box_shown():
             png = self.shot("about")
             return png and any(w[0] == "wersja" for w in words(png))
-        check("a click on [About] opens its box", eventually(box_shown, 10, 0.5))
+        check("a click on [About] opens its box", eventually(box_shown, 30, 0.5))
         desktop.key("Return")
 
     def x11_geometry(self, window, xenv):
