@@ -9,8 +9,9 @@
 
 void NameDesktopEntry(QWidget* window) {
     const QByteArray entry = QGuiApplication::desktopFileName().toUtf8();
+    // The offscreen platform answers for X11 too, with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || entry.isEmpty()) return;
+    if (entry.isEmpty() || QGuiApplication::platformName() != "xcb" || !x11 || !x11->connection()) return;
     xcb_connection_t* connection = x11->connection();
     // KDE's name, GNOME's, and their type.
     const char* const names[] = {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID", "UTF8_STRING"};

@@ -247,8 +247,10 @@ class Gnome:
              signature)
 
     def click(self, x, y):
-        self.session("NotifyPointerMotionAbsolute", (self.stream, float(x), float(y)), "(sdd)")
-        time.sleep(0.1)
+        # As a hand does: the pointer comes to rest on the spot first.
+        for dx in (-3, 0):
+            self.session("NotifyPointerMotionAbsolute", (self.stream, float(x + dx), float(y)), "(sdd)")
+            time.sleep(0.15)
         self.session("NotifyPointerButton", (272, True), "(ib)")
         time.sleep(0.05)
         self.session("NotifyPointerButton", (272, False), "(ib)")
@@ -332,8 +334,9 @@ class Kde:
         self.input.stdout.readline()
 
     def click(self, x, y):
-        self.send(f"move {x} {y}")
-        time.sleep(0.1)
+        for dx in (-3, 0):
+            self.send(f"move {x + dx} {y}")
+            time.sleep(0.15)
         self.send("button 272 1")
         time.sleep(0.05)
         self.send("button 272 0")
@@ -603,14 +606,22 @@ class Run:
             def seen_now():
                 png = self.shot(text.lower())
                 return png and text in read_region(png, hx - 30, hy - 6, 160, heading[4] + 12)
-            return eventually(seen_now, 20, 0.3)
+            return eventually(seen_now, 10, 0.3)
 
-        desktop.click(*start)
-        check("a click on Start starts a draw", heading_reads("Losowanie"))
-        desktop.click(*stop_)
-        check("a click on Stop stops it", heading_reads("Wylosowano"))
-        desktop.click(*start)
-        heading_reads("Losowanie")
+        # Clicked again where the first is not seen: under load a desktop
+        # may still be busy elsewhere when the first comes (seen in
+        # gnome-shell). Pressing Start or Stop twice changes nothing more.
+        def click_until(point, text):
+            for attempt in range(2):
+                desktop.click(*point)
+                if heading_reads(text):
+                    return " (at the second click)" if attempt else ""
+            return None
+
+        for what, point, text in (("Start starts a draw", start, "Losowanie"), ("Stop stops it", stop_, "Wylosowano")):
+            seen = click_until(point, text)
+            check(f"a click on {what}{seen or ''}", seen is not None)
+        click_until(start, "Losowanie")
         desktop.key("Tab")
         time.sleep(0.2)
         desktop.key("space")
