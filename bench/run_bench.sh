@@ -21,7 +21,8 @@ Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY=:$display
 stress=""
-trap 'kill $xvfb $wm $stress 2>/dev/null; rm -rf "$work"' EXIT
+weston=""
+trap 'kill $xvfb $wm $stress $weston 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -60,6 +61,28 @@ median_of_runs paint
 median_of_runs program
 lost_in_any=$(cat "$work"/program.[123] | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
 extra_in_any=$(cat "$work"/program.[123] | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
+
+# On Wayland: weston nested in the same X server, as the suite runs it, with
+# the program and the paint floor as its clients; the "server" measured
+# beside each is then weston, which composites and shows their frames.
+echo "the paint floor and the program as Wayland clients of weston, three times each ..." >&2
+mkdir -m 700 "$work/runtime"
+weston_run() {
+    XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=turlikon-bench QT_QPA_PLATFORM=wayland "$@"
+}
+XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --socket=turlikon-bench --width=800 --height=600 \
+    --idle-time=0 >"$work/weston.log" 2>&1 &
+weston=$!
+for _ in $(seq 100); do [ -S "$work/runtime/turlikon-bench" ] && break; sleep 0.1; done
+for round in 1 2 3; do
+    weston_run "$bench/bench_paint_floor" "$seconds" $weston >"$work/wpaint.$round" 2>/dev/null
+    weston_run "$bench/bench_turlikon" draw "$seconds" $weston >"$work/wprogram.$round" 2>/dev/null
+done
+kill $weston; wait $weston 2>/dev/null || true; weston=""
+median_of_runs wpaint
+median_of_runs wprogram
+wlost_in_any=$(cat "$work"/wprogram.[123] | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
+wextra_in_any=$(cat "$work"/wprogram.[123] | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
 
 echo "the program again, with stress-ng loading all $(nproc) CPUs ..." >&2
 stress-ng --cpu "$(nproc)" --timeout $((seconds + 10))s >/dev/null 2>&1 &
@@ -100,6 +123,8 @@ goal "every tick counted with all CPUs loaded (stress-ng)" "$(value ticks_share_
 goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1.1)" "$(value wakeups_per_second "$work/program")" "$(value wakeups_per_second "$work/program")" "<=" "$most_wakeups" >>"$work/goals"
 goal "CPU at most 0.8× the 1 kHz floor" "$(ratio "$program_cpu" "$floor_cpu")×" "$(ratio "$program_cpu" "$floor_cpu")" "<=" 0.8 >>"$work/goals"
 goal "CPU at most 1.25× the paint floor" "$(ratio "$program_cpu" "$paint_cpu")×" "$(ratio "$program_cpu" "$paint_cpu")" "<=" 1.25 >>"$work/goals"
+goal "every tick counted as a Wayland client of weston, in each of three runs" "$wlost_in_any lost, $wextra_in_any added" "$((wlost_in_any + wextra_in_any))" "==" 0 >>"$work/goals"
+goal "as a Wayland client, CPU at most 1.25× the paint floor's there" "$(ratio "$(value cpu_percent "$work/wprogram")" "$(value cpu_percent "$work/wpaint")")×" "$(ratio "$(value cpu_percent "$work/wprogram")" "$(value cpu_percent "$work/wpaint")")" "<=" 1.25 >>"$work/goals"
 goal "X server at most 1 % of a core" "$(value x_cpu_percent "$work/program") %" "$(value x_cpu_percent "$work/program")" "<=" 1 >>"$work/goals"
 goal "number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/program") ms" "$(value oldest_repaint_ms "$work/program")" "<=" "$frame_ms" >>"$work/goals"
 goal "chi-square below 20.5 (p = 0.001, 5 degrees of freedom)" "$(value chi_square "$work/fair")" "$(value chi_square "$work/fair")" "<" 20.5 >>"$work/goals"
@@ -127,6 +152,18 @@ $(value ticks_per_second "$work/floor") times a second. The paint floor, a bare
 Qt widget that reads a 1 ms timerfd's count once a frame and blits one of six
 digits drawn beforehand, woke its main thread $(value wakeups_per_second "$work/paint")
 times a second. The display's refresh rate, from Qt, is $refresh Hz.
+
+| As a Wayland client of weston 10 | Turlikon | Paint floor |
+|---|---|---|
+| Ticks counted, % of the milliseconds elapsed | $(value ticks_share_percent "$work/wprogram") | |
+| Main-thread wake-ups a second | $(value wakeups_per_second "$work/wprogram") | $(value wakeups_per_second "$work/wpaint") |
+| Repaints a second of the number | $(value repaints_per_second "$work/wprogram") | |
+| Oldest number at a repaint, ms behind | $(value oldest_repaint_ms "$work/wprogram") | |
+| CPU, % of a core | $(value cpu_percent "$work/wprogram") | $(value cpu_percent "$work/wpaint") |
+| weston's CPU, % of a core | $(value x_cpu_percent "$work/wprogram") | $(value x_cpu_percent "$work/wpaint") |
+
+Weston runs nested in the same X server, and each figure is the middle of
+three runs, taken in turns.
 
 | Fairness, $(value stops "$work/fair") Stops | 1 | 2 | 3 | 4 | 5 | 6 | chi-square |
 |---|---|---|---|---|---|---|---|
