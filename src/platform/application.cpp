@@ -65,23 +65,44 @@ public:
         form_ = nullptr;
         window_ = nullptr;
         seen_ = true;
+        compositorPaced_ = false;
     }
 
     static std::chrono::nanoseconds Pace();
+    // On Wayland the compositor says when a frame is wanted (its frame
+    // callbacks, through QWindow::requestUpdate): at the output's own pace,
+    // and not at all for a surface nobody sees.
+    static void FramesWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_ && event->type() == QEvent::Show && !window_ && form_->windowHandle()) {
             window_ = form_->windowHandle();
+            compositorPaced_ = QGuiApplication::platformName() == "wayland";
             window_->installEventFilter(this);
             connect(window_, &QWindow::screenChanged, this, &FramePaceWatch::ScreenChanged);
             connect(window_, &QWindow::visibilityChanged, this, &FramePaceWatch::SeenChanged);
             ScreenChanged(window_->screen());
         } else if (watched == window_ && event->type() == QEvent::Expose) {
             SeenChanged();
+        } else if (watched == window_ && event->type() == QEvent::UpdateRequest && compositorPaced_) {
+            // The compositor's frame: the ticks due, and the number they
+            // show, go into it. The next frame is asked for once this one is
+            // painted and sent, after the repaint that Qt posts at low
+            // priority: asked before, it would come at once, with no tick
+            // due yet.
+            if (TTimer::FrameShown())
+                QCoreApplication::postEvent(this, new QEvent(kAskNextFrame), Qt::LowEventPriority - 1);
         }
         return false;
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() != kAskNextFrame) return QObject::event(event);
+        if (window_) window_->requestUpdate();
+        return true;
+    }
+
 
 private:
     void ScreenChanged(QScreen* screen) {
@@ -95,14 +116,20 @@ private:
         if (seen == seen_) return;
         seen_ = seen;
         TTimer::FramePaceChanged();
-        // Back in sight: the number shown at once is the current one.
-        if (seen) TTimer::DeliverAllDue();
+        // Back in sight: the number shown at once is the current one, and
+        // the compositor's frames start again.
+        if (seen) {
+            TTimer::DeliverAllDue();
+            FramesWanted();
+        }
     }
 
     // Gone already where the form goes first.
     QPointer<QWidget> form_;
     QPointer<QWindow> window_;
+    static constexpr QEvent::Type kAskNextFrame = QEvent::User;
     bool seen_ = true;
+    bool compositorPaced_ = false;
     QMetaObject::Connection rate_;
 };
 
@@ -111,7 +138,17 @@ FramePaceWatch framePaceWatch;
 std::chrono::nanoseconds FramePaceWatch::Pace() {
     if (!framePaceWatch.seen_) return NoFrames;
     const QWidget* main = Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
-    return FramePeriod(main ? main->screen() : nullptr);
+    const std::chrono::nanoseconds frame = FramePeriod(main ? main->screen() : nullptr);
+    // Paced by the compositor, the timer's own wake comes only where frames
+    // have stopped for longer than a slow compositor takes for one (weston
+    // nested in X gives one every 24 ms at 60 Hz). One that stops giving
+    // frames for good is taken by Qt for a window not shown, after 100 ms.
+    return framePaceWatch.compositorPaced_ ? frame * 4 : frame;
+}
+
+void FramePaceWatch::FramesWanted() {
+    if (framePaceWatch.compositorPaced_ && framePaceWatch.seen_ && framePaceWatch.window_)
+        framePaceWatch.window_->requestUpdate();
 }
 
 QWidget* ModalParent() {
@@ -167,6 +204,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     InstallAccessibility();
     FramePaceHook = &FramePaceWatch::Pace;
+    FramesWantedHook = &FramePaceWatch::FramesWanted;
     StartWithClassicStyle(chosen.style);
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;

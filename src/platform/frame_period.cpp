@@ -4,6 +4,7 @@
 #include <QScreen>
 
 std::chrono::nanoseconds (*FramePaceHook)() = [] { return FramePeriod(); };
+void (*FramesWantedHook)() = nullptr;
 
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();

@@ -13,3 +13,7 @@ std::chrono::nanoseconds FramePeriod(const QScreen* screen = nullptr);
 // its main window's screen; until then it is the primary screen's.
 extern std::chrono::nanoseconds (*FramePaceHook)();
 inline constexpr std::chrono::nanoseconds NoFrames{0};
+
+// A timer faster than frames has started: where the compositor paces the
+// frames, the application asks it for the first one. None until then.
+extern void (*FramesWantedHook)();

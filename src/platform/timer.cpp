@@ -64,11 +64,19 @@ void TTimer::UpdateTimer() {
     if (Loading() || !enabled_ || interval_ == 0 || !onTimer_) return;
     const std::chrono::nanoseconds interval = std::chrono::milliseconds(interval_);
     auto count = MakeExpirationCount(interval);
-    wake_ = std::make_unique<WakeSource>(WakePeriod(), [this] { DeliverDue(); });
+    wake_ = std::make_unique<WakeSource>(WakePeriod(), [this] {
+        // Paced by frames, this wake means a frame is late: ask again.
+        const bool paced = FramePaced();
+        DeliverDue();
+        if (paced && FramesWantedHook) FramesWantedHook();
+    });
     count_ = std::move(count);
     running.push_back(this);
     BeforeHandlerHook = &TTimer::DeliverAllDue;
+    if (FramePaced() && FramesWantedHook) FramesWantedHook();
 }
+
+bool TTimer::FramePaced() const { return wake_ && wake_->Period() > std::chrono::milliseconds(interval_); }
 
 // Once a frame of the screen the ticks are shown on, or once an interval
 // where that is longer. With no frames to show, every two seconds: the
@@ -86,6 +94,19 @@ void TTimer::FramePaceChanged() {
     }
 }
 
+bool TTimer::FrameShown() {
+    if (delivering) return false;
+    bool ticked = false;
+    for (TTimer* timer : std::vector<TTimer*>(running)) {
+        if (std::find(running.begin(), running.end(), timer) == running.end()) continue;
+        // Before the ticks: a tick's handler may free its timer.
+        const bool paced = timer->FramePaced();
+        if (paced) timer->wake_->SetPeriod(timer->wake_->Period());
+        if (timer->DeliverDue() > 0 && paced) ticked = true;
+    }
+    return ticked;
+}
+
 void TTimer::DeliverAllDue() {
     // Every tick's own dispatch comes through here: nothing to do then.
     if (delivering) return;
@@ -96,13 +117,14 @@ void TTimer::DeliverAllDue() {
 
 // Never re-entered: a tick whose handler opens a modal box leaves the ticks
 // that fall due meanwhile to the next delivery after it.
-void TTimer::DeliverDue() {
-    if (delivering || !count_) return;
+std::uint64_t TTimer::DeliverDue() {
+    if (delivering || !count_) return 0;
     delivering = true;
     const std::uint64_t run = run_;
-    for (std::uint64_t due = std::min(count_->Take(), MostTicksADelivery()); due > 0 && run_ == run; --due)
-        Dispatch(onTimer_, this);
+    const std::uint64_t due = std::min(count_->Take(), MostTicksADelivery());
+    for (std::uint64_t left = due; left > 0 && run_ == run; --left) Dispatch(onTimer_, this);
     delivering = false;
+    return due;
 }
 
 // A loop that was late, even by a loaded machine's standards, is late by well

@@ -40,11 +40,17 @@ public:
     // The frame pace changed (see FramePaceHook): running timers wake at
     // the new one.
     static void FramePaceChanged();
+    // The compositor gives a frame: delivers the ticks due, and puts off the
+    // wake of every timer faster than frames, whose pace the frames now set.
+    // Returns whether one of those delivered a tick, so that the caller asks
+    // for the next frame; one that delivered none changed nothing to show.
+    static bool FrameShown();
 
 private:
     void UpdateTimer();
     std::chrono::nanoseconds WakePeriod() const;
-    void DeliverDue();
+    std::uint64_t DeliverDue();
+    bool FramePaced() const;
     std::uint64_t MostTicksADelivery() const;
 
     bool enabled_ = true;

@@ -181,6 +181,46 @@ private slots:
         t.timer.SetEnabled(false);
         FramePaceHook = saved;
     }
+
+    // Where the compositor gives the frames: each delivers the ticks due and
+    // says whether to ask for the next; the timer's own wake is put off by
+    // every frame, and asks for one where frames stop; a timer slower than
+    // frames is not paced by them.
+    void framesFromTheCompositorPaceTheTicks() {
+        static std::chrono::nanoseconds pace;
+        static int asked;
+        const auto savedPace = FramePaceHook;
+        const auto savedWanted = FramesWantedHook;
+        FramePaceHook = [] { return pace; };
+        FramesWantedHook = [] { ++asked; };
+        pace = 80ms;  // the timer's own wake, for frames that stop coming
+        asked = 0;
+        FakeExpirationCount fake;
+        TickingTimer t;
+        t.timer.SetEnabled(true);
+        QCOMPARE(asked, 1);  // the first frame is asked for as the timer starts
+        for (int frame = 0; frame < 6; ++frame) {
+            RunEventLoop(30ms);  // frames sooner than the timer's own wake
+            fake.due = 16;
+            QVERIFY(TTimer::FrameShown());
+        }
+        QCOMPARE(t.ticks, 6 * 16);
+        QCOMPARE(asked, 1);  // put off by every frame, it never woke
+        QVERIFY(!TTimer::FrameShown());  // nothing due: nothing to show, no frame asked
+        fake.due = 5;
+        QTRY_COMPARE(t.ticks, 6 * 16 + 5);  // no more frames: its own wake delivers
+        QTRY_COMPARE(asked, 2);             // and asks for a frame again
+        t.timer.SetEnabled(false);
+
+        TickingTimer slow(200);  // slower than frames: its interval paces it
+        slow.timer.SetEnabled(true);
+        fake.due = 1;
+        QVERIFY(!TTimer::FrameShown());
+        QCOMPARE(slow.ticks, 1);  // still delivered before the frame
+        slow.timer.SetEnabled(false);
+        FramePaceHook = savedPace;
+        FramesWantedHook = savedWanted;
+    }
 };
 
 TURLIKON_TEST_MAIN(TimerTest)
