@@ -124,6 +124,8 @@ goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1
 goal "CPU at most 0.8× the 1 kHz floor" "$(ratio "$program_cpu" "$floor_cpu")×" "$(ratio "$program_cpu" "$floor_cpu")" "<=" 0.8 >>"$work/goals"
 goal "CPU at most 1.25× the paint floor" "$(ratio "$program_cpu" "$paint_cpu")×" "$(ratio "$program_cpu" "$paint_cpu")" "<=" 1.25 >>"$work/goals"
 goal "every tick counted as a Wayland client of weston, in each of three runs" "$wlost_in_any lost, $wextra_in_any added" "$((wlost_in_any + wextra_in_any))" "==" 0 >>"$work/goals"
+goal "as a Wayland client, paced by the compositor: no more main-thread wake-ups than the paint floor on its 60 Hz timer" "$(value wakeups_per_second "$work/wprogram") against $(value wakeups_per_second "$work/wpaint") a second" "$(value wakeups_per_second "$work/wprogram")" "<=" "$(value wakeups_per_second "$work/wpaint")" >>"$work/goals"
+goal "as a Wayland client, number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/wprogram") ms" "$(value oldest_repaint_ms "$work/wprogram")" "<=" "$frame_ms" >>"$work/goals"
 goal "as a Wayland client, CPU at most 1.25× the paint floor's there" "$(ratio "$(value cpu_percent "$work/wprogram")" "$(value cpu_percent "$work/wpaint")")×" "$(ratio "$(value cpu_percent "$work/wprogram")" "$(value cpu_percent "$work/wpaint")")" "<=" 1.25 >>"$work/goals"
 goal "X server at most 1 % of a core" "$(value x_cpu_percent "$work/program") %" "$(value x_cpu_percent "$work/program")" "<=" 1 >>"$work/goals"
 goal "number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/program") ms" "$(value oldest_repaint_ms "$work/program")" "<=" "$frame_ms" >>"$work/goals"
@@ -157,13 +159,15 @@ times a second. The display's refresh rate, from Qt, is $refresh Hz.
 |---|---|---|
 | Ticks counted, % of the milliseconds elapsed | $(value ticks_share_percent "$work/wprogram") | |
 | Main-thread wake-ups a second | $(value wakeups_per_second "$work/wprogram") | $(value wakeups_per_second "$work/wpaint") |
-| Repaints a second of the number | $(value repaints_per_second "$work/wprogram") | |
-| Oldest number at a repaint, ms behind | $(value oldest_repaint_ms "$work/wprogram") | |
+| Repaints a second of the number | $(value repaints_per_second "$work/wprogram") | $(value repaints_per_second "$work/wpaint") |
+| Oldest number at a repaint, ms behind | $(value oldest_repaint_ms "$work/wprogram") | $(value oldest_repaint_ms "$work/wpaint") |
 | CPU, % of a core | $(value cpu_percent "$work/wprogram") | $(value cpu_percent "$work/wpaint") |
 | weston's CPU, % of a core | $(value x_cpu_percent "$work/wprogram") | $(value x_cpu_percent "$work/wpaint") |
 
 Weston runs nested in the same X server, and each figure is the middle of
-three runs, taken in turns.
+three runs, taken in turns. The program takes its frames from weston's
+frame callbacks; the paint floor wakes at 60 Hz on its own timer, as the
+program does on X11.
 
 | Fairness, $(value stops "$work/fair") Stops | 1 | 2 | 3 | 4 | 5 | 6 | chi-square |
 |---|---|---|---|---|---|---|---|
