@@ -103,7 +103,6 @@ protected:
         return true;
     }
 
-
 private:
     void ScreenChanged(QScreen* screen) {
         disconnect(rate_);
@@ -141,8 +140,7 @@ std::chrono::nanoseconds FramePaceWatch::Pace() {
     const std::chrono::nanoseconds frame = FramePeriod(main ? main->screen() : nullptr);
     // Paced by the compositor, the timer's own wake comes only where frames
     // have stopped for longer than a slow compositor takes for one (weston
-    // nested in X gives one every 24 ms at 60 Hz). One that stops giving
-    // frames for good is taken by Qt for a window not shown, after 100 ms.
+    // nested in X gives one every 24 ms at 60 Hz).
     return framePaceWatch.compositorPaced_ ? frame * 4 : frame;
 }
 

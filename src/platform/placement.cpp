@@ -17,16 +17,18 @@ int KeepWithin(int start, int length, int areaStart, int areaLength) {
 
 std::optional<RequestedPosition> requestedPosition;
 
-}  // namespace
-
-void RequestPosition(RequestedPosition position) { requestedPosition = position; }
-
+// Where a frame of `size` goes on `screen` for `position`, whose offsets are
+// the screen's own pixels, `pixelRatio` to each of ours.
 QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QRect& screen, double pixelRatio) {
     const int x = qRound(position.x / pixelRatio);
     const int y = qRound(position.y / pixelRatio);
     return {position.fromRight ? screen.x() + screen.width() - size.width() - x : screen.x() + x,
             position.fromBottom ? screen.y() + screen.height() - size.height() - y : screen.y() + y};
 }
+
+}  // namespace
+
+void RequestPosition(RequestedPosition position) { requestedPosition = position; }
 
 QPoint KeepOnScreen(const QRect& frame, const QRect& area) {
     return {KeepWithin(frame.x(), frame.width(), area.x(), area.width()),

@@ -22,10 +22,6 @@ struct RequestedPosition {
 // For the first window placed, in place of its designed position.
 void RequestPosition(RequestedPosition position);
 
-// Where a frame of `size` goes on `screen` for `position`, whose offsets are
-// the screen's own pixels, `pixelRatio` to each of ours.
-QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QRect& screen, double pixelRatio);
-
 // Where a window's frame goes so that all of it can be seen in `area`: where
 // it is, if it fits there; otherwise moved as little as needed, and on an
 // axis where it is larger than the area, to the area's edge.

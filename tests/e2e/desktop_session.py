@@ -362,13 +362,11 @@ class Kde:
             os.close(read)
             print(f"  (screenshot: {error.message})")
             return False
-        fds = None
         info = result.unpack()[0]
-        data = b""
         with os.fdopen(read, "rb") as pipe:
             data = pipe.read()
         width, height, stride = info["width"], info["height"], info["stride"]
-        raw = f"/tmp/shot.bgra"
+        raw = "/tmp/shot.bgra"
         with open(raw, "wb") as out:
             for row in range(height):
                 out.write(data[row * stride:row * stride + width * 4])
