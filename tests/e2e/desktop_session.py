@@ -494,7 +494,9 @@ class Run:
         check(f"the program runs as {'a Wayland client' if self.platform == 'wayland' else 'an X11 client'}",
               (self.platform == "wayland") == bool(wayland) and (wayland or x11_window))
         # The window stands still where the desktop put it.
-        facts = eventually(desktop.window, 10) if desktop.name != "mutter" else None
+        # Once the desktop has given the window its size.
+        facts = eventually(lambda: (lambda w: w if w and w.get("width") else None)(desktop.window()), 15) \
+            if desktop.name != "mutter" else None
         if facts:
             print(f"  the desktop's facts: {json.dumps(facts)}")
         ready = None
@@ -530,6 +532,8 @@ class Run:
             fail(f"the window's heading and [About] are to be seen in {ready}")
             return
         heading = max(titles, key=lambda w: w[2])
+        if facts:
+            facts = desktop.window() or facts
         # The buttons' captions are too small for OCR: where they are in the
         # form, from where [About] is (its text starts at about 121, 266).
         ox, oy = about[0][1] - 121, about[0][2] - 266

@@ -35,8 +35,9 @@ near() {
     local ax=${1%,*} ay=${1#*,} bx=${2%,*} by=${2#*,}
     [ $(((ax - bx) * (ax - bx))) -le 4 ] && [ $(((ay - by) * (ay - by))) -le 4 ]
 }
-for row in "${rows[@]}"; do
-    IFS='|' read -r screen scale want shrink arguments <<<"$row"
+# One row in an X server of its own, with openbox: the frame as it stands
+# still, "x y w h", into $out.
+run_row() {
     out=$(xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" bash -c '
         openbox >/dev/null 2>&1 &
         for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
@@ -67,6 +68,16 @@ for row in "${rows[@]}"; do
         fi
         echo "$now"
         kill %2' _ "$program" "$scale" "$shrink" "$arguments" "$work/stderr" 2>"$work/server")
+}
+for row in "${rows[@]}"; do
+    IFS='|' read -r screen scale want shrink arguments <<<"$row"
+    for attempt in 1 2; do
+        run_row
+        # The row's own X server dropped the program (seen once in a loaded
+        # parallel run, not caused by it): the row runs once more, and says so.
+        grep -q "The X11 connection broke" "$work/stderr" && [ "$attempt" = 1 ] || break
+        echo "  (the X server went away under '$row': once more)"
+    done
     read -r x y w h <<<"$out"
     [ -n "$shrink" ] && screen=$shrink
     width=${screen%x*}; height=${screen#*x}
