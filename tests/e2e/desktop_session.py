@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -331,6 +332,8 @@ class Kde:
     def send(self, command):
         self.input.stdin.write(command + "\n")
         self.input.stdin.flush()
+        if not select.select([self.input.stdout], [], [], 10)[0]:
+            raise SystemExit(f"kwin did not take '{command}' from fake_input in 10 s")
         self.input.stdout.readline()
 
     def click(self, x, y):
@@ -362,10 +365,24 @@ class Kde:
             os.close(read)
             print(f"  (screenshot: {error.message})")
             return False
+        # The list holds a copy of the pipe's write end: the image ends only
+        # once that is closed too.
+        del fds
         info = result.unpack()[0]
-        with os.fdopen(read, "rb") as pipe:
-            data = pipe.read()
+        data = bytearray()
+        deadline = time.monotonic() + 10
+        with os.fdopen(read, "rb", buffering=0) as pipe:
+            while time.monotonic() < deadline:
+                if not select.select([pipe], [], [], 1)[0]:
+                    continue
+                chunk = pipe.read(1 << 20)
+                if not chunk:
+                    break
+                data += chunk
         width, height, stride = info["width"], info["height"], info["stride"]
+        if len(data) < height * stride:
+            print(f"  (screenshot: {len(data)} of {height * stride} bytes)")
+            return False
         raw = "/tmp/shot.bgra"
         with open(raw, "wb") as out:
             for row in range(height):
@@ -656,8 +673,17 @@ class Run:
                 value("Height"))
 
 
+def too_long(*_):
+    fail("the session took over 200 s: it ends here")
+    raise SystemExit(1)
+
+
 def main():
     name = sys.argv[1]
+    # Before CTest's own limit, so that what was seen, and where it stuck, is
+    # printed and everything is stopped.
+    signal.signal(signal.SIGALRM, too_long)
+    signal.alarm(200)
     try:
         desktop = Kde() if name == "kwin" else Gnome(shell=name == "gnome-shell")
         # Where the compositor draws no frames, the program goes to Xwayland.
