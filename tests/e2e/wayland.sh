@@ -103,5 +103,44 @@ check "with no decorations from the compositor, the program goes to X" test "$(s
 check "-platform wayland keeps it a Wayland client" test "$(shown_on -platform wayland)" = wayland
 check "-platform=wayland too" test "$(shown_on -platform=wayland)" = wayland
 
+kill $weston; wait $weston 2>/dev/null
+
+# A weston that goes idle after 2 s without input locks and blanks its
+# screen and stops giving frames: the draw then sleeps, its ticks counted by
+# the clock. (Back in sight, the X11 run shows, it draws on at once.)
+weston --backend=x11-backend.so --socket=$WAYLAND_DISPLAY --width=800 --height=600 --idle-time=2 \
+    >"$work/weston-idle.log" 2>&1 &
+weston=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland "$program" 2>"$work/idle-protocol.log" &
+app=$!
+for _ in $(seq 100); do grep -q 'set_app_id' "$work/idle-protocol.log" 2>/dev/null && break; sleep 0.1; done
+screen=""
+for _ in $(seq 20); do
+    screen=$(xdotool search --onlyvisible --class 'Weston Compositor' 2>/dev/null | tail -1)
+    [ -n "$screen" ] && break; sleep 0.2
+done
+xdotool windowactivate --sync "$screen" 2>/dev/null
+frames() { grep -c 'wl_callback@[0-9]*\.done' "$work/idle-protocol.log"; }
+main_wakeups() { awk '$1 == "voluntary_ctxt_switches:" {print $2}' /proc/$app/task/$app/status; }
+drawing() {  # frames keep coming: the draw has started
+    local before; before=$(frames); sleep 0.5; [ "$(frames)" -gt $((before + 5)) ]
+}
+for _ in $(seq 10); do
+    xdotool mousemove --window "$screen" 400 300 key space; sleep 0.3
+    drawing && break
+done
+check "Space starts a draw, paced by weston's frames" drawing
+asleep() {  # within ten spells of a second, one with no frame and at most one wake-up
+    for _ in $(seq 10); do
+        local frames_before wakes_before; frames_before=$(frames); wakes_before=$(main_wakeups); sleep 1
+        woke=$(($(main_wakeups) - wakes_before))
+        [ "$(frames)" = "$frames_before" ] && [ "$woke" -le 1 ] && return 0
+    done
+    false
+}
+check "weston idle, no frames: the draw sleeps, at most one wake-up a second" asleep
+echo "  (woke $woke times in the last second)"
+
 [ $failures -eq 0 ] || tail -5 "$work/weston.log"
 finish
