@@ -6,7 +6,9 @@
 set -u
 program=$1
 work=$(mktemp -d)
-trap 'kill $app $orca $wm $bus 2>/dev/null; rm -rf "$work"' EXIT
+# Only what still runs: a pid already ended may belong to another process by
+# now, such as another test's X server.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/checks.sh"
 
 # Orca will not start beside another Orca of the same user, such as that of

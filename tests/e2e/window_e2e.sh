@@ -7,7 +7,9 @@ set -u
 program=$1
 screenshot=${2:-}
 work=$(mktemp -d)
-trap 'kill $app_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
+# Only what still runs: a pid already ended may belong to another process by
+# now, such as another test's X server.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/checks.sh"
 # Like check, but gives a slow machine up to 3 s to get there.
 eventually() {

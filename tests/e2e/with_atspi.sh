@@ -5,7 +5,7 @@
 bus=$!
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'kill $bus $wm 2>/dev/null' EXIT
+trap 'kill $(jobs -p) 2>/dev/null' EXIT  # only what still runs
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 sleep 1
 "$@"
