@@ -32,9 +32,16 @@ number_moves() {
 
 run_row() {
     local how=$1 state=$2
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    server_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    # A server that could not take the display it picked, beside the suite's
+    # other servers starting, exits without naming one: start another.
+    for _ in 1 2 3; do
+        : >"$work/display"
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+        server_pid=$!
+        for _ in $(seq 100); do [ -s "$work/display" ] || ! kill -0 $server_pid 2>/dev/null && break; sleep 0.1; done
+        [ -s "$work/display" ] && break
+        kill $(jobs -p) 2>/dev/null; wait 2>/dev/null  # only if it still runs
+    done
     export DISPLAY=:$(cat "$work/display")
     # No session bus here: nothing for the accessibility bridge to start.
     env -u DBUS_SESSION_BUS_ADDRESS "$program" 2>"$work/err" &
