@@ -19,6 +19,7 @@ def values(path):
 
 
 work, out = sys.argv[1], sys.argv[2]
+os.makedirs(out, exist_ok=True)
 fair = values(os.path.join(work, "fair"))
 counts = [int(fair[f"result_{n}"]) for n in range(1, 7)]
 expected = (int(fair["stops"]) - int(fair["result_0"])) / 6

@@ -26,8 +26,14 @@ void Announcer::Changed(QWidget* label) {
 }
 
 // Restarted at every change, so it runs out only once all is still:
-// restarting a timer wakes nobody.
+// restarting a timer wakes nobody. The ticks of a frame come together, and
+// restarting it for each would cost more than the rest of the tick; it is
+// restarted once a millisecond at most, which leaves it no earlier than a
+// millisecond short of two frames.
 void Announcer::WaitForQuiet() {
+    const auto now = std::chrono::steady_clock::now();
+    if (quiet_.isActive() && now - restarted_ < std::chrono::milliseconds(1)) return;
+    restarted_ = now;
     quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(2 * FramePeriod(window_->screen())));
 }
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <vector>
 
 // Where a window says what its labels came to show, for a screen reader to
@@ -42,6 +43,7 @@ private:
     QWidget* window_;
     NoticeWidget* notice_;  // a child of the window
     QTimer quiet_;
+    std::chrono::steady_clock::time_point restarted_;
     QPointer<QWindow> watched_;  // the window's, once it has one
     std::vector<QPointer<QWidget>> changed_;
 };

@@ -11,7 +11,7 @@ LabelWidget::LabelWidget() : shown_(&*renderings_.try_emplace("").first) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&nextFrame_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    QObject::connect(&nextFrame_, &QTimer::timeout, this, &LabelWidget::PaintSoon);
 }
 
 void LabelWidget::SetText(const std::string& utf8) {
@@ -26,7 +26,9 @@ void LabelWidget::SetText(const std::string& utf8) {
 qint64 LabelWidget::FrameNanoseconds() const { return FramePeriod(screen()).count(); }
 
 void LabelWidget::RequestPaint() {
-    if (nextFrame_.isActive()) return;  // that frame will show the newest text
+    // A paint already asked for, now or in a moment, will show the newest
+    // text: the ticks of a frame, delivered together, ask once between them.
+    if (paintPending_ || nextFrame_.isActive()) return;
     const qint64 frameNs = FrameNanoseconds();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
     // Captions that come once a frame, as the timer delivers them, come a
@@ -34,8 +36,15 @@ void LabelWidget::RequestPaint() {
     // at once, where waiting out the rest would cost a wake-up a frame and
     // make the number a frame older.
     const qint64 earliestNs = frameNs * 3 / 4;
-    if (sinceNs >= earliestNs) update();
+    if (sinceNs >= earliestNs) PaintSoon();
     else nextFrame_.start(int((earliestNs - sinceNs + 999999) / 1000000));
+}
+
+void LabelWidget::PaintSoon() {
+    update();
+    // A hidden widget gets no paint for it, and needs none: it is painted
+    // whole when shown.
+    paintPending_ = isVisible();
 }
 
 QSize LabelWidget::TextSize() {
@@ -74,6 +83,7 @@ void LabelWidget::changeEvent(QEvent* event) {
 
 void LabelWidget::paintEvent(QPaintEvent*) {
     sinceLastPaint_.start();
+    paintPending_ = false;
     Rendering& rendering = Rendered();
     const qreal ratio = devicePixelRatioF();
     // In device pixels, rounded up: at a fractional scale the widget's

@@ -48,6 +48,7 @@ private:
         QPixmap image;   // made at the first paint
     };
     void RequestPaint();
+    void PaintSoon();
     qint64 FrameNanoseconds() const;
     Rendering& Rendered();
     void Forget();
@@ -56,6 +57,7 @@ private:
     QColor foreground_;
     bool pressed_ = false;
     QElapsedTimer sinceLastPaint_;
+    bool paintPending_ = false;
     QTimer nextFrame_;
     int textHeight_ = -1;
     using Renderings = std::unordered_map<std::string, Rendering>;

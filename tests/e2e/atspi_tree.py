@@ -3,55 +3,16 @@
 tree, the Press action of [About], and the events of a draw.
 Usage: atspi_tree.py path/to/turlikon   (inside dbus-run-session and xvfb-run,
 with the accessibility bus up)"""
-import os
-import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
+from atspi_support import check, finish, pump, start_program, walk
+
 program = sys.argv[1]
-failures = 0
-
-
-def check(what, ok, detail=""):
-    global failures
-    print(("ok: " if ok else "FAIL: ") + what + (f" ({detail})" if detail and not ok else ""))
-    failures += not ok
-
-
-def pump(seconds):
-    """Lets AT-SPI events arrive for `seconds`."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        context.iteration(False)
-        time.sleep(0.005)
-
-
-def find_app(name, timeout=15):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app and app.name == name:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for child in node:
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+process, app = start_program(program)
 try:
-    app = find_app("turlikon")
-    check("the program is on the accessibility bus", app is not None)
     if app is None:
         sys.exit(1)
     frame = app[0]
@@ -120,5 +81,4 @@ finally:
     process.terminate()
     process.wait(5)
 
-print("all checks passed" if failures == 0 else f"{failures} check(s) failed")
-sys.exit(1 if failures else 0)
+sys.exit(finish())

@@ -87,6 +87,21 @@ private slots:
         QCOMPARE(log->painted, QStringList{"Wylosowano:"});
     }
 
+    // A paint asked for and never given, because the window went away
+    // before it came, must not keep the label from asking again.
+    void aPaintLostToHidingIsAskedForAgain() {
+        RunEventLoop(40);
+        label->SetCaption("1");
+        form->Handle()->hide();
+        QCoreApplication::processEvents();
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form->Handle()));
+        QTRY_COMPARE(log->painted.value(log->painted.size() - 1), "1");
+        RunEventLoop(40);
+        label->SetCaption("2");
+        QTRY_COMPARE(log->painted.value(log->painted.size() - 1), "2");
+    }
+
     // Run at fractional scales too (see CMakeLists.txt).
     void aTextIsDrawnOnceAndCoversTheWholeLabel() {
         auto* widget = static_cast<LabelWidget*>(label->Widget());
