@@ -25,16 +25,16 @@ void Announcer::Changed(QWidget* label) {
     if (Exposed()) WaitForQuiet();
 }
 
-// Restarted at every change, so it runs out only once all is still:
-// restarting a timer wakes nobody. The ticks of a frame come together, and
-// restarting it for each would cost more than the rest of the tick; it is
-// restarted once a millisecond at most, which leaves it no earlier than a
-// millisecond short of two frames.
+// Runs out once all has stood still for two frames at least, and at most
+// four. Restarting a timer wakes nobody, but it costs more than the rest of
+// a tick: it is restarted only when a change finds less than two frames
+// left, which during a draw is every third frame, not every tick.
 void Announcer::WaitForQuiet() {
     const auto now = std::chrono::steady_clock::now();
-    if (quiet_.isActive() && now - restarted_ < std::chrono::milliseconds(1)) return;
-    restarted_ = now;
-    quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(2 * FramePeriod(window_->screen())));
+    const std::chrono::nanoseconds frame = FramePeriod(window_->screen());
+    if (quiet_.isActive() && quietUntil_ - now >= 2 * frame) return;
+    quietUntil_ = now + 4 * frame;
+    quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(4 * frame));
 }
 
 bool Announcer::Exposed() const { return !watched_ || watched_->isExposed(); }

@@ -19,10 +19,10 @@ public:
 };
 
 // Tells assistive technologies what a window's labels say once they have
-// stood still for two frames: a draw in progress says nothing, and where it
-// stops is told once, as a name change of each label that changed and one
-// notification of their texts, top to bottom ("Wylosowano: 4"), even where
-// the number is the one it stopped at last time.
+// stood still for two to four frames: a draw in progress says nothing, and
+// where it stops is told once, as a name change of each label that changed
+// and one notification of their texts, top to bottom ("Wylosowano: 4"), even
+// where the number is the one it stopped at last time.
 class Announcer : public QObject {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     QWidget* window_;
     NoticeWidget* notice_;  // a child of the window
     QTimer quiet_;
-    std::chrono::steady_clock::time_point restarted_;
+    std::chrono::steady_clock::time_point quietUntil_;
     QPointer<QWindow> watched_;  // the window's, once it has one
     std::vector<QPointer<QWidget>> changed_;
 };

@@ -20,15 +20,33 @@ void LabelWidget::SetText(const std::string& utf8) {
     auto [known, added] = renderings_.try_emplace(utf8);
     if (added) known->second.text = QString::fromStdString(utf8);
     shown_ = &*known;
-    RequestPaint();
+    RequestPaint(Changed());
+}
+
+// Where the text now shown differs from the one on screen. Both drawings
+// have the same background and the same origin, so outside the ink of
+// either they agree, and only the union of their inks needs a repaint: for
+// a digit that follows a digit, about half the label, which is half the
+// pixels sent to the display every frame.
+QRect LabelWidget::Changed() const {
+    const QRect now = shown_->second.ink;
+    if (!painted_ || painted_->ink.isNull() || now.isNull()) return rect();
+    return painted_->ink | now;
 }
 
 qint64 LabelWidget::FrameNanoseconds() const { return FramePeriod(screen()).count(); }
 
-void LabelWidget::RequestPaint() {
+void LabelWidget::RequestPaint(const QRect& changed) {
     // A paint already asked for, now or in a moment, will show the newest
-    // text: the ticks of a frame, delivered together, ask once between them.
-    if (paintPending_ || nextFrame_.isActive()) return;
+    // text: the ticks of a frame, delivered together, ask once between them,
+    // and again only where the newest text reaches beyond what was asked.
+    if (paintPending_ || nextFrame_.isActive()) {
+        if (pending_.contains(changed)) return;
+        pending_ |= changed;
+        if (paintPending_) update(pending_);
+        return;
+    }
+    pending_ = changed;
     const qint64 frameNs = FrameNanoseconds();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
     // Captions that come once a frame, as the timer delivers them, come a
@@ -41,7 +59,7 @@ void LabelWidget::RequestPaint() {
 }
 
 void LabelWidget::PaintSoon() {
-    update();
+    update(pending_);
     // A hidden widget gets no paint for it, and needs none: it is painted
     // whole when shown.
     paintPending_ = isVisible();
@@ -64,7 +82,9 @@ void LabelWidget::Forget() {
     renderings_.clear();
     shown.mapped().width = -1;
     shown.mapped().image = QPixmap();
+    shown.mapped().ink = QRect();
     shown_ = &*renderings_.insert(std::move(shown)).position;
+    painted_ = nullptr;
     textHeight_ = -1;
 }
 
@@ -84,6 +104,7 @@ void LabelWidget::changeEvent(QEvent* event) {
 void LabelWidget::paintEvent(QPaintEvent*) {
     sinceLastPaint_.start();
     paintPending_ = false;
+    pending_ = QRect();
     Rendering& rendering = Rendered();
     const qreal ratio = devicePixelRatioF();
     // In device pixels, rounded up: at a fractional scale the widget's
@@ -98,8 +119,37 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         painter.setPen(foreground_);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, rendering.text);
+        painter.end();
+        rendering.ink = InkBounds(rendering.image);
     }
     QPainter(this).drawPixmap(0, 0, rendering.image);
+    painted_ = &rendering;
+}
+
+// The pixels that are not background, in logical coordinates, rounded out
+// to whole logical pixels and a pixel more on each side, so that no
+// rounding of a fractional scale can leave a device pixel of ink behind.
+QRect LabelWidget::InkBounds(const QPixmap& image) const {
+    const QImage pixels = image.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = background_.rgb();
+    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if ((line[x] | 0xff000000) == (background | 0xff000000)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // No ink at all (a blank text) still needs a rectangle: an empty one
+    // would read as "not known".
+    if (right < 0) return QRect(0, 0, 1, 1);
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint topLeft(int(std::floor(left / ratio)) - 1, int(std::floor(top / ratio)) - 1);
+    const QPoint bottomRight(int(std::ceil((right + 1) / ratio)), int(std::ceil((bottom + 1) / ratio)));
+    return QRect(topLeft, bottomRight) & rect();
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

@@ -46,8 +46,11 @@ private:
         QString text;
         int width = -1;  // measured when first asked for
         QPixmap image;   // made at the first paint
+        QRect ink;       // what of the image is not background, found with it
     };
-    void RequestPaint();
+    QRect Changed() const;
+    void RequestPaint(const QRect& changed);
+    QRect InkBounds(const QPixmap& image) const;
     void PaintSoon();
     qint64 FrameNanoseconds() const;
     Rendering& Rendered();
@@ -58,6 +61,8 @@ private:
     bool pressed_ = false;
     QElapsedTimer sinceLastPaint_;
     bool paintPending_ = false;
+    QRect pending_;                     // what the paint asked for, or about to be, must cover
+    const Rendering* painted_ = nullptr;  // what is on screen
     QTimer nextFrame_;
     int textHeight_ = -1;
     using Renderings = std::unordered_map<std::string, Rendering>;

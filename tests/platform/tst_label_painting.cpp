@@ -15,10 +15,14 @@ class PaintLog : public QObject {
 public:
     explicit PaintLog(LabelWidget* label) : label_(label) { label->installEventFilter(this); }
     QStringList painted;
+    QList<QRegion> regions;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted << label_->Text();
+        if (event->type() == QEvent::Paint) {
+            painted << label_->Text();
+            regions << static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
 
@@ -102,7 +106,39 @@ private slots:
         QTRY_COMPARE(log->painted.value(log->painted.size() - 1), "2");
     }
 
-    // Run at fractional scales too (see CMakeLists.txt).
+    // Run at fractional scales too (see CMakeLists.txt). What the window
+    // holds after each change, where only the inks were repainted, must be
+    // the whole drawing of the new text.
+    void aDigitAfterADigitRepaintsOnlyTheirInks() {
+        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        QFont font("Arial");
+        font.setPixelSize(96);
+        widget->setFont(font);
+        label->SetCaption("8");  // the widest digit: no later one resizes the label
+        for (const char* digit : {"1", "2", "3", "4", "5", "6", "8"}) {  // each drawn once
+            RunEventLoop(40);
+            label->SetCaption(digit);
+        }
+        RunEventLoop(40);
+        const QRect whole = widget->rect();
+        for (const char* digit : {"1", "2", "3", "4", "5", "6", "1", "4", "8"}) {
+            log->regions.clear();
+            label->SetCaption(digit);
+            QTRY_COMPARE(log->painted.value(log->painted.size() - 1), digit);
+            const QRect repainted = log->regions.value(0).boundingRect();
+            QVERIFY2(repainted.width() * repainted.height() < whole.width() * whole.height() * 9 / 10,
+                     qPrintable(QString("%1: repainted %2x%3 of %4x%5").arg(digit).arg(repainted.width())
+                                    .arg(repainted.height()).arg(whole.width()).arg(whole.height())));
+            const QImage onScreen = form->Handle()->screen()->grabWindow(form->Handle()->winId(), widget->x(),
+                                                                         widget->y(), whole.width(), whole.height())
+                                        .toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(onScreen.size(), drawn.size());
+            QVERIFY2(onScreen == drawn, digit);
+            RunEventLoop(40);
+        }
+    }
+
     void aTextIsDrawnOnceAndCoversTheWholeLabel() {
         auto* widget = static_cast<LabelWidget*>(label->Widget());
         label->SetCaption("0 ");  // no descender below, a blank at the right: the edges are background
