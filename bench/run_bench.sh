@@ -122,7 +122,7 @@ goal "every tick counted: none lost or added in any of the three runs" "$lost_in
 goal "every tick counted with all CPUs loaded (stress-ng)" "$(value ticks_share_percent "$work/stressed") %, $(value lost_ticks "$work/stressed") lost" "$(( $(value lost_ticks "$work/stressed") + $(value extra_ticks "$work/stressed") ))" "==" 0 >>"$work/goals"
 goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1.1)" "$(value wakeups_per_second "$work/program")" "$(value wakeups_per_second "$work/program")" "<=" "$most_wakeups" >>"$work/goals"
 goal "CPU at most 0.8× the 1 kHz floor" "$(ratio "$program_cpu" "$floor_cpu")×" "$(ratio "$program_cpu" "$floor_cpu")" "<=" 0.8 >>"$work/goals"
-goal "CPU at most 1.25× the paint floor" "$(ratio "$program_cpu" "$paint_cpu")×" "$(ratio "$program_cpu" "$paint_cpu")" "<=" 1.25 >>"$work/goals"
+goal "CPU at most 1.0× the paint floor" "$(ratio "$program_cpu" "$paint_cpu")×" "$(ratio "$program_cpu" "$paint_cpu")" "<=" 1.0 >>"$work/goals"
 goal "every tick counted as a Wayland client of weston, in each of three runs" "$wlost_in_any lost, $wextra_in_any added" "$((wlost_in_any + wextra_in_any))" "==" 0 >>"$work/goals"
 goal "as a Wayland client, paced by the compositor: no more main-thread wake-ups than the paint floor on its 60 Hz timer" "$(value wakeups_per_second "$work/wprogram") against $(value wakeups_per_second "$work/wpaint") a second" "$(value wakeups_per_second "$work/wprogram")" "<=" "$(value wakeups_per_second "$work/wpaint")" >>"$work/goals"
 goal "as a Wayland client, number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/wprogram") ms" "$(value oldest_repaint_ms "$work/wprogram")" "<=" "$frame_ms" >>"$work/goals"

@@ -17,6 +17,9 @@ Announcer::Announcer(QWidget* window) : QObject(window), window_(window), notice
 void Announcer::Changed(QWidget* label) {
     if (!window_->isVisible()) return;  // what the window shows when it comes up is no news
     if (std::find(changed_.begin(), changed_.end(), label) == changed_.end()) changed_.emplace_back(label);
+    // Every tick of a draw comes here: while the wait already runs long
+    // enough, nothing more is needed.
+    if (LongEnough()) return;
     if (QWindow* handle = window_->windowHandle(); handle && handle != watched_) {
         if (watched_) watched_->removeEventFilter(this);
         watched_ = handle;
@@ -25,16 +28,18 @@ void Announcer::Changed(QWidget* label) {
     if (Exposed()) WaitForQuiet();
 }
 
-// Runs out once all has stood still for two frames at least, and at most
-// four. Restarting a timer wakes nobody, but it costs more than the rest of
-// a tick: it is restarted only when a change finds less than two frames
-// left, which during a draw is every third frame, not every tick.
+// The wait runs out once all has stood still for two frames at least, and
+// at most four. Restarting a timer wakes nobody, but it costs more than the
+// rest of a tick: it is restarted only when a change finds less than two
+// frames left, which during a draw is every third frame, not every tick.
+bool Announcer::LongEnough() const {
+    return quiet_.isActive() && quietUntil_ - std::chrono::steady_clock::now() >= 2 * frame_;
+}
+
 void Announcer::WaitForQuiet() {
-    const auto now = std::chrono::steady_clock::now();
-    const std::chrono::nanoseconds frame = FramePeriod(window_->screen());
-    if (quiet_.isActive() && quietUntil_ - now >= 2 * frame) return;
-    quietUntil_ = now + 4 * frame;
-    quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(4 * frame));
+    frame_ = FramePeriod(window_->screen());
+    quietUntil_ = std::chrono::steady_clock::now() + 4 * frame_;
+    quiet_.start(std::chrono::ceil<std::chrono::milliseconds>(4 * frame_));
 }
 
 bool Announcer::Exposed() const { return !watched_ || watched_->isExposed(); }

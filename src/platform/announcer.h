@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool LongEnough() const;
     void WaitForQuiet();
     bool Exposed() const;
     void Announce();
@@ -44,6 +45,7 @@ private:
     NoticeWidget* notice_;  // a child of the window
     QTimer quiet_;
     std::chrono::steady_clock::time_point quietUntil_;
+    std::chrono::nanoseconds frame_{};  // the screen's, when the wait began
     QPointer<QWindow> watched_;  // the window's, once it has one
     std::vector<QPointer<QWidget>> changed_;
 };

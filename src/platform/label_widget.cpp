@@ -20,7 +20,7 @@ void LabelWidget::SetText(const std::string& utf8) {
     auto [known, added] = renderings_.try_emplace(utf8);
     if (added) known->second.text = QString::fromStdString(utf8);
     shown_ = &*known;
-    RequestPaint(Changed());
+    RequestPaint();
 }
 
 // Where the text now shown differs from the one on screen. Both drawings
@@ -36,17 +36,19 @@ QRect LabelWidget::Changed() const {
 
 qint64 LabelWidget::FrameNanoseconds() const { return FramePeriod(screen()).count(); }
 
-void LabelWidget::RequestPaint(const QRect& changed) {
+void LabelWidget::RequestPaint() {
     // A paint already asked for, now or in a moment, will show the newest
     // text: the ticks of a frame, delivered together, ask once between them,
-    // and again only where the newest text reaches beyond what was asked.
+    // and again only where the newest text's ink reaches beyond what was
+    // asked (which already covers the ink on screen).
     if (paintPending_ || nextFrame_.isActive()) {
-        if (pending_.contains(changed)) return;
-        pending_ |= changed;
+        const QRect& ink = shown_->second.ink;
+        if (!ink.isNull() && pending_.contains(ink)) return;
+        pending_ |= Changed();
         if (paintPending_) update(pending_);
         return;
     }
-    pending_ = changed;
+    pending_ = Changed();
     const qint64 frameNs = FrameNanoseconds();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
     // Captions that come once a frame, as the timer delivers them, come a

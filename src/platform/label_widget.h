@@ -49,7 +49,7 @@ private:
         QRect ink;       // what of the image is not background, found with it
     };
     QRect Changed() const;
-    void RequestPaint(const QRect& changed);
+    void RequestPaint();
     QRect InkBounds(const QPixmap& image) const;
     void PaintSoon();
     qint64 FrameNanoseconds() const;
