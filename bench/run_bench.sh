@@ -7,7 +7,7 @@
 # Usage: run_bench.sh BUILD_DIR [SECONDS] [STOPS]
 set -eu
 bench=$1/bench
-seconds=${2:-10}
+seconds=${2:-20}
 stops=${3:-6000}
 work=$(mktemp -d)
 # The program starts no session bus where there is none; neither may the

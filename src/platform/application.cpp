@@ -20,6 +20,7 @@
 #include "form.h"
 #include "form_loader.h"
 #include "frame_period.h"
+#include "label_widget.h"
 #include "qt_start.h"
 #include "timer.h"
 #include "window_system.h"
@@ -73,6 +74,9 @@ public:
     // callbacks, through QWindow::requestUpdate): at the output's own pace,
     // and not at all for a surface nobody sees.
     static void FramesWanted();
+    // Where the timer's own wake is the frame, the frame's repaints wait for
+    // its last tick.
+    static void FrameTicks(bool starting);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -149,6 +153,10 @@ void FramePaceWatch::FramesWanted() {
         framePaceWatch.window_->requestUpdate();
 }
 
+void FramePaceWatch::FrameTicks(bool starting) {
+    if (!starting || !framePaceWatch.compositorPaced_) LabelWidget::HoldPaints(starting);
+}
+
 QWidget* ModalParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     return Application->MainForm() ? Application->MainForm()->Handle() : nullptr;
@@ -203,6 +211,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     InstallAccessibility();
     FramePaceHook = &FramePaceWatch::Pace;
     FramesWantedHook = &FramePaceWatch::FramesWanted;
+    FrameTicksHook = &FramePaceWatch::FrameTicks;
     StartWithClassicStyle(chosen.style);
     // The system colours are the desktop's, and follow it when it changes.
     static PaletteWatch paletteWatch;

@@ -5,6 +5,7 @@
 
 std::chrono::nanoseconds (*FramePaceHook)() = [] { return FramePeriod(); };
 void (*FramesWantedHook)() = nullptr;
+void (*FrameTicksHook)(bool) = nullptr;
 
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();

@@ -17,3 +17,8 @@ inline constexpr std::chrono::nanoseconds NoFrames{0};
 // A timer faster than frames has started: where the compositor paces the
 // frames, the application asks it for the first one. None until then.
 extern void (*FramesWantedHook)();
+
+// A timer paced by frames is about to deliver a frame's ticks on its own
+// wake (true), or has delivered them (false). The application holds their
+// repaints in between, where the timer's wake is the frame. None until then.
+extern void (*FrameTicksHook)(bool starting);

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <cmath>
 
 #include "frame_period.h"
@@ -45,7 +46,8 @@ void LabelWidget::RequestPaint() {
         const QRect& ink = shown_->second.ink;
         if (!ink.isNull() && pending_.contains(ink)) return;
         pending_ |= Changed();
-        if (paintPending_) update(pending_);
+        if (held_ && !Holding()) held_ = false;  // a modal box's loop, inside the held frame
+        if (paintPending_ && !held_) update(pending_);
         return;
     }
     pending_ = Changed();
@@ -61,10 +63,33 @@ void LabelWidget::RequestPaint() {
 }
 
 void LabelWidget::PaintSoon() {
-    update(pending_);
     // A hidden widget gets no paint for it, and needs none: it is painted
     // whole when shown.
     paintPending_ = isVisible();
+    if (paintPending_ && Holding()) {
+        held_ = true;
+        heldLabels_.emplace_back(this);
+        return;
+    }
+    update(pending_);
+}
+
+bool LabelWidget::holding_ = false;
+int LabelWidget::holdingLevel_ = 0;
+std::vector<QPointer<LabelWidget>> LabelWidget::heldLabels_;
+
+// Not in a modal box that a tick opened: its loop must paint as usual.
+bool LabelWidget::Holding() { return holding_ && QThread::currentThread()->loopLevel() == holdingLevel_; }
+
+void LabelWidget::HoldPaints(bool hold) {
+    holding_ = hold;
+    holdingLevel_ = QThread::currentThread()->loopLevel();
+    if (hold) return;
+    for (const QPointer<LabelWidget>& label : std::exchange(heldLabels_, {})) {
+        if (!label || !label->held_) continue;
+        label->held_ = false;
+        label->repaint(label->pending_);
+    }
 }
 
 QSize LabelWidget::TextSize() {
@@ -106,6 +131,7 @@ void LabelWidget::changeEvent(QEvent* event) {
 void LabelWidget::paintEvent(QPaintEvent*) {
     sinceLastPaint_.start();
     paintPending_ = false;
+    held_ = false;
     pending_ = QRect();
     Rendering& rendering = Rendered();
     const qreal ratio = devicePixelRatioF();

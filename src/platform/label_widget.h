@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 
 // What a TLabel shows: opaque, one line, aligned left and top.
@@ -35,6 +37,13 @@ public:
     void SetColors(QColor background, QColor foreground);
     std::function<void()> clicked;
 
+    // From HoldPaints(true) to HoldPaints(false), around the ticks of a
+    // frame on the frame's own wake, the labels' repaints wait for the last
+    // tick and are then painted at once. Asked of the event loop instead,
+    // each costs the loop another pass and three system calls a frame (the
+    // write that wakes it, a poll and a read: strace counted them).
+    static void HoldPaints(bool hold);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -52,6 +61,7 @@ private:
     void RequestPaint();
     QRect InkBounds(const QPixmap& image) const;
     void PaintSoon();
+    static bool Holding();
     qint64 FrameNanoseconds() const;
     Rendering& Rendered();
     void Forget();
@@ -61,6 +71,7 @@ private:
     bool pressed_ = false;
     QElapsedTimer sinceLastPaint_;
     bool paintPending_ = false;
+    bool held_ = false;  // its paint waits for HoldPaints(false)
     QRect pending_;                     // what the paint asked for, or about to be, must cover
     const Rendering* painted_ = nullptr;  // what is on screen
     QTimer nextFrame_;
@@ -68,4 +79,7 @@ private:
     using Renderings = std::unordered_map<std::string, Rendering>;
     Renderings renderings_;
     Renderings::value_type* shown_;  // its key is the caption on show; nodes stay put as the map grows
+    static bool holding_;
+    static int holdingLevel_;  // of the event loop that holds: a modal box's own loop paints as usual
+    static std::vector<QPointer<LabelWidget>> heldLabels_;
 };

@@ -65,9 +65,14 @@ void TTimer::UpdateTimer() {
     const std::chrono::nanoseconds interval = std::chrono::milliseconds(interval_);
     auto count = MakeExpirationCount(interval);
     wake_ = std::make_unique<WakeSource>(WakePeriod(), [this] {
-        // Paced by frames, this wake means a frame is late: ask again.
+        // The ticks may free this timer: only what is known before them is
+        // used after.
         const bool paced = FramePaced();
+        if (paced && FrameTicksHook) FrameTicksHook(true);
         DeliverDue();
+        if (paced && FrameTicksHook) FrameTicksHook(false);
+        // Where the compositor paces the frames, this wake means a frame is
+        // late: ask again.
         if (paced && FramesWantedHook) FramesWantedHook();
     });
     count_ = std::move(count);

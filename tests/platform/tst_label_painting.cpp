@@ -91,6 +91,30 @@ private slots:
         QCOMPARE(log->painted, QStringList{"Wylosowano:"});
     }
 
+    // Held for a frame's ticks: nothing is painted until the last, and then
+    // the last text is painted at once, with no pass of the event loop.
+    // Inside a modal box that a tick opens, the box's loop paints as usual.
+    void aHeldFramePaintsItsLastTextWhenReleased() {
+        RunEventLoop(40);
+        LabelWidget::HoldPaints(true);
+        for (const char* caption : {"1", "2", "3"}) label->SetCaption(caption);
+        QCoreApplication::processEvents();
+        QCOMPARE(log->painted, QStringList{});
+        LabelWidget::HoldPaints(false);
+        QCOMPARE(log->painted, QStringList{"3"});
+    }
+    void aModalLoopInsideAHeldFramePaintsAsUsual() {
+        RunEventLoop(40);
+        LabelWidget::HoldPaints(true);
+        label->SetCaption("1");
+        QStringList paintedInsideTheBox;
+        QTimer::singleShot(40, [&] { label->SetCaption("2"); });  // as wide: no resize paints it
+        QTimer::singleShot(120, [&] { paintedInsideTheBox = log->painted; });
+        RunEventLoop(160);  // the box's own loop
+        LabelWidget::HoldPaints(false);
+        QCOMPARE(paintedInsideTheBox.value(paintedInsideTheBox.size() - 1), "2");
+    }
+
     // A paint asked for and never given, because the window went away
     // before it came, must not keep the label from asking again.
     void aPaintLostToHidingIsAskedForAgain() {

@@ -182,6 +182,40 @@ private slots:
         FramePaceHook = saved;
     }
 
+    // On its own wake a frame-paced timer tells when a frame's ticks begin
+    // and end, so that their repaints can wait for the last; a timer slower
+    // than frames, and a delivery before a handler, say nothing.
+    void aFrameWakeBracketsItsTicks() {
+        static std::vector<std::pair<bool, long>> calls;
+        static const long* ticks;
+        const auto saved = FrameTicksHook;
+        FrameTicksHook = [](bool starting) { calls.emplace_back(starting, *ticks); };
+        calls.clear();
+        FakeExpirationCount fake;
+        TickingTimer t;
+        ticks = &t.ticks;
+        t.timer.SetEnabled(true);
+        fake.due = 16;
+        QTRY_VERIFY(calls.size() >= 2);
+        QCOMPARE(calls[0], std::make_pair(true, 0L));
+        QCOMPARE(calls[1], std::make_pair(false, 16L));
+        const std::size_t seen = calls.size();
+        fake.due = 3;
+        TTimer::DeliverAllDue();  // as before a click's handler
+        QCOMPARE(t.ticks, 19);
+        QCOMPARE(calls.size(), seen);
+        t.timer.SetEnabled(false);
+
+        TickingTimer slow(200);
+        ticks = &slow.ticks;
+        slow.timer.SetEnabled(true);
+        fake.due = 1;
+        QTRY_COMPARE(slow.ticks, 1L);  // on its own wake, one interval on
+        QCOMPARE(calls.size(), seen);
+        slow.timer.SetEnabled(false);
+        FrameTicksHook = saved;
+    }
+
     // Where the compositor gives the frames: each delivers the ticks due and
     // says whether to ask for the next; the timer's own wake is put off by
     // every frame, and asks for one where frames stop; a timer slower than
