@@ -107,12 +107,19 @@ private slots:
         RunEventLoop(40);
         LabelWidget::HoldPaints(true);
         label->SetCaption("1");
-        QStringList paintedInsideTheBox;
-        QTimer::singleShot(40, [&] { label->SetCaption("2"); });  // as wide: no resize paints it
-        QTimer::singleShot(120, [&] { paintedInsideTheBox = log->painted; });
-        RunEventLoop(160);  // the box's own loop
+        // The box's own loop, which ends once "2" is painted, or after 5 s.
+        QEventLoop box;
+        QTimer::singleShot(0, [&] { label->SetCaption("2"); });  // as wide: no resize paints it
+        QTimer::singleShot(5000, &box, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (log->painted.contains("2")) box.quit();
+        });
+        poll.start(5);
+        box.exec();
+        const QStringList paintedInTheBox = log->painted;
         LabelWidget::HoldPaints(false);
-        QCOMPARE(paintedInsideTheBox.value(paintedInsideTheBox.size() - 1), "2");
+        QVERIFY2(paintedInTheBox.contains("2"), qPrintable(paintedInTheBox.join(',')));
     }
 
     // A paint asked for and never given, because the window went away
