@@ -83,7 +83,13 @@ int Minimised(double seconds, int xServerPid) {
     probe.Begin();
     RunFor(seconds);
     probe.End();
+    // Hidden, the timer wakes every two seconds from the moment it was
+    // hidden: restored a second and a half after its last wake, most of two
+    // seconds' ticks are due at once.
+    RunFor(1.0);
     Form1->Handle()->showNormal();
+    // Back in sight, as the window system tells it, and then the Stop.
+    for (int i = 0; i < 100 && !window->isExposed(); ++i) RunFor(0.01);
     probe.Stopping();
     Form1->Button1->Click();
     probe.Stopped();

@@ -93,9 +93,17 @@ std::chrono::nanoseconds TTimer::WakePeriod() const {
 }
 
 void TTimer::FramePaceChanged() {
-    for (TTimer* timer : running) {
+    // A copy: a tick's handler may stop or start timers.
+    for (TTimer* timer : std::vector<TTimer*>(running)) {
+        if (std::find(running.begin(), running.end(), timer) == running.end()) continue;
         const std::chrono::nanoseconds period = timer->WakePeriod();
-        if (timer->wake_ && timer->wake_->Period() != period) timer->wake_->SetPeriod(period);
+        if (!timer->wake_ || timer->wake_->Period() == period) continue;
+        // What fell due at the old pace is delivered by its rules first: a
+        // window back in sight after two seconds hidden has two seconds of
+        // ticks due, which at the pace of frames would read as a stop.
+        timer->DeliverDue();
+        if (std::find(running.begin(), running.end(), timer) != running.end() && timer->wake_)
+            timer->wake_->SetPeriod(period);
     }
 }
 

@@ -137,9 +137,10 @@ try:
         check(f"{case}: the number runs", wait_for(lambda: text(number) != before))
         subprocess.run(["xdotool", "windowminimize", "--sync", window], check=True, timeout=15)
         check(f"{case}: the window is minimised", wait_for(lambda: minimised(window)), window_state(window))
-        # Long enough hidden for the program to have gone to sleep and woken.
-        hidden_since = clock.now.value
-        wait_for(lambda: clock.now.value - hidden_since >= 2_500_000_000, seconds=30)
+        # Hidden, the program's timer wakes every two seconds from the moment
+        # it was hidden: a second and a half after its first wake, most of
+        # two seconds' ticks are due at the Stop or the return.
+        pump(3.5)
         if not stop_while_minimised:
             restore(window)
             check(f"{case}: the window is restored", wait_for(lambda: not minimised(window)), window_state(window))

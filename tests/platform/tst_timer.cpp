@@ -182,6 +182,26 @@ private slots:
         FramePaceHook = saved;
     }
 
+    // Hidden, the timer wakes every two seconds; back in sight, the ticks
+    // of up to those two seconds are all delivered, not cut to the second
+    // that a delivery at the pace of frames allows.
+    void aPaceChangeDeliversWhatFellDueBeforeIt() {
+        static std::chrono::nanoseconds pace;
+        const auto saved = FramePaceHook;
+        FramePaceHook = [] { return pace; };
+        pace = NoFrames;
+        FakeExpirationCount fake;
+        TickingTimer t;
+        t.timer.SetEnabled(true);
+        fake.due = 1900;  // 1.9 s hidden, since its last wake
+        pace = 16667us;
+        TTimer::FramePaceChanged();
+        TTimer::DeliverAllDue();  // as the window's return does, and any Stop
+        QCOMPARE(t.ticks, 1900L);
+        t.timer.SetEnabled(false);
+        FramePaceHook = saved;
+    }
+
     // On its own wake a frame-paced timer tells when a frame's ticks begin
     // and end, so that their repaints can wait for the last; a timer slower
     // than frames, and a delivery before a handler, say nothing.
