@@ -13,6 +13,16 @@ namespace {
 std::vector<TTimer*> running;
 bool delivering = false;
 
+bool Running(const TTimer* timer) { return std::find(running.begin(), running.end(), timer) != running.end(); }
+
+// Each running timer, on a copy of the list: a tick's handler may stop,
+// start or free timers on the way, and one no longer running is skipped.
+template <typename Each>
+void ForEachRunning(Each each) {
+    for (TTimer* timer : std::vector<TTimer*>(running))
+        if (Running(timer)) each(timer);
+}
+
 }  // namespace
 
 TTimer::TTimer(TComponent* Owner) : TNonVisualComponent(Owner) {}
@@ -93,39 +103,33 @@ std::chrono::nanoseconds TTimer::WakePeriod() const {
 }
 
 void TTimer::FramePaceChanged() {
-    // A copy: a tick's handler may stop or start timers.
-    for (TTimer* timer : std::vector<TTimer*>(running)) {
-        if (std::find(running.begin(), running.end(), timer) == running.end()) continue;
+    ForEachRunning([](TTimer* timer) {
         const std::chrono::nanoseconds period = timer->WakePeriod();
-        if (!timer->wake_ || timer->wake_->Period() == period) continue;
+        if (!timer->wake_ || timer->wake_->Period() == period) return;
         // What fell due at the old pace is delivered by its rules first: a
         // window back in sight after two seconds hidden has two seconds of
         // ticks due, which at the pace of frames would read as a stop.
         timer->DeliverDue();
-        if (std::find(running.begin(), running.end(), timer) != running.end() && timer->wake_)
-            timer->wake_->SetPeriod(period);
-    }
+        if (Running(timer) && timer->wake_) timer->wake_->SetPeriod(period);
+    });
 }
 
 bool TTimer::FrameShown() {
     if (delivering) return false;
     bool ticked = false;
-    for (TTimer* timer : std::vector<TTimer*>(running)) {
-        if (std::find(running.begin(), running.end(), timer) == running.end()) continue;
+    ForEachRunning([&ticked](TTimer* timer) {
         // Before the ticks: a tick's handler may free its timer.
         const bool paced = timer->FramePaced();
         if (paced) timer->wake_->SetPeriod(timer->wake_->Period());
         if (timer->DeliverDue() > 0 && paced) ticked = true;
-    }
+    });
     return ticked;
 }
 
 void TTimer::DeliverAllDue() {
     // Every tick's own dispatch comes through here: nothing to do then.
     if (delivering) return;
-    // A copy: a tick's handler may stop or start timers.
-    for (TTimer* timer : std::vector<TTimer*>(running))
-        if (std::find(running.begin(), running.end(), timer) != running.end()) timer->DeliverDue();
+    ForEachRunning([](TTimer* timer) { timer->DeliverDue(); });
 }
 
 // Never re-entered: a tick whose handler opens a modal box leaves the ticks
