@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps-build deps-test deps-bench build release run test install deb sanitize fuzz screenshot bench soak clean
+.PHONY: all deps-build deps-test deps-bench build program release run test install deb sanitize fuzz screenshot bench soak clean
 
 all: build
 
@@ -22,7 +22,13 @@ build: deps-build
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# The program alone: the suite's helpers need the test packages, which
+# running does not.
+program: deps-build
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target turlikon
+
+run: program
 	$(BUILD_DIR)/src/window/turlikon
 
 test: deps-test build
