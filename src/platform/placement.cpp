@@ -96,6 +96,11 @@ void ScreenKeeper::Keep() {
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    // At a scale Qt rounds each of the window manager's frame margins to our
+    // pixels, so the frame may be up to a pixel of ours larger than it says
+    // on each axis (openbox's 22-pixel title at scale 3 reads 7, and the
+    // frame stood a pixel off the screen's bottom).
+    if (window_->devicePixelRatioF() != 1) frame.setSize(frame.size() + QSize(1, 1));
     const QPoint kept = KeepOnScreen(frame, screen->availableGeometry());
     if (kept == window_->frameGeometry().topLeft()) return;
     // Through the window: a widget's move, once it is decorated, does not
