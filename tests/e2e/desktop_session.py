@@ -548,14 +548,16 @@ class Run:
         if not (titles and about):
             fail(f"the window's heading and [About] are to be seen in {ready}")
             return
-        heading = max(titles, key=lambda w: w[2])
         if facts:
             facts = desktop.window() or facts
         # The buttons' captions are too small for OCR: where they are in the
         # form, from where [About] is (its text starts at about 121, 266).
+        # So is the heading's (about 41, 10, 12 high): OCR may split it, or
+        # read a title bar or the top bar's app name as the lowest "Turlikon"
+        # (seen with Qt's title bar in Noto Sans on GNOME).
         ox, oy = about[0][1] - 121, about[0][2] - 266
         start, stop_ = (ox + 84, oy + 176), (ox + 84, oy + 232)
-        hx, hy = heading[1], heading[2]
+        hx, hy, heading_height = ox + 41, oy + 10, 12
 
         # Position and maximise, from the desktop's facts or X's.
         if x11_window:
@@ -624,7 +626,7 @@ class Run:
         def heading_reads(text):
             def seen_now():
                 png = self.shot(text.lower())
-                return png and text in read_region(png, hx - 30, hy - 6, 160, heading[4] + 12)
+                return png and text in read_region(png, hx - 30, hy - 6, 160, heading_height + 12)
             return eventually(seen_now, 10, 0.3)
 
         # Clicked again where the first is not seen: under load a desktop
