@@ -11,10 +11,7 @@ version=$(dpkg-parsechangelog -l "$here/debian/changelog" -S Version)
 tree=$out/turlikon-$version
 rm -rf "$tree" "$out"/turlikon_"$version"*
 mkdir -p "$tree"
-# The working tree as git sees it: tracked and new files, nothing ignored.
-(cd "$here" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    xargs -0 tar -cf - --no-recursion) | tar -xf - -C "$tree"
+"$here/tools/copy-source.sh" "$tree"
 (cd "$tree" && dpkg-buildpackage -us -uc --build=full >"$out/build.log" 2>&1) || {
     tail -40 "$out/build.log"
     exit 1
