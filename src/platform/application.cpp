@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QWindow>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,7 +24,6 @@
 #include "label_widget.h"
 #include "qt_start.h"
 #include "timer.h"
-#include "window_system.h"
 
 namespace {
 
@@ -198,12 +198,14 @@ void TApplication::Initialize() {
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
+    // A message written to a pipe whose reader has gone, --help's included,
+    // must not end the program: the write fails, and that is reported.
+    std::signal(SIGPIPE, SIG_IGN);
     title_ = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
     QtChoices chosen;
     if (!QApplication::instance()) {
         chosen = ProcessCommandLine(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
-        ChooseWindowSystem(chosen.platform);
-        ownQApplication_ = StartQt(argc, argv, title_);
+        ownQApplication_ = StartQt(argc, argv, title_, chosen);
     }
     // Whoever ends Qt, the forms go first, while their widgets can still go.
     qAddPostRoutine(&TApplication::QtEnding);

@@ -11,7 +11,8 @@
 // command line for the first window placed.
 // Returns what the command line chooses for Qt.
 struct QtChoices {
-    bool style = false;     // -style
-    bool platform = false;  // -platform
+    bool style = false;    // -style
+    std::string platform;  // -platform, empty where not given
+    std::string display;   // -display, empty where not given
 };
 QtChoices ProcessCommandLine(int& argc, char** argv, const std::string& program, const std::string& version);

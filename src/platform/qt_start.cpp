@@ -6,7 +6,6 @@
 #include <QList>
 #include <QRegularExpression>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +16,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "session_peers.h"
+#include "window_system.h"
+
 namespace {
 
 std::string program;
 
-[[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+void Say(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), what.c_str());
     std::fflush(stderr);
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    Say(why);
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -68,18 +74,6 @@ void CheckScaleFactors() {
     };
     check("QT_SCALE_FACTOR", &UsableScale);
     check("QT_SCREEN_SCALE_FACTORS", &UsableScales);
-}
-
-// With no session bus to be had, libdbus would have Qt's accessibility bridge
-// start one, through dbus-launch on X11: a dbus-daemon that outlives the
-// program, and a file in the user's home. Where there is a bus, the address
-// or the user bus's socket says where, and nothing changes.
-void StartNoSessionBus() {
-    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) return;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    if (!runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 // Qt runs two threads beside ours, the X event reader and D-Bus's, and its
@@ -165,15 +159,15 @@ void PrepareQtEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
-std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& name) {
+std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& name, const QtChoices& chosen) {
     program = name;
     PrepareQtEnvironment();
     OpenStandardDescriptors();
-    // A message written to a pipe whose reader has gone must not end the
-    // program: the write fails, and the program goes on.
-    std::signal(SIGPIPE, SIG_IGN);
     CheckScaleFactors();
-    StartNoSessionBus();
+    const WindowSystemChoice windowSystem = ChooseWindowSystem(chosen.platform, chosen.display);
+    if (windowSystem.cannotStart) Fail(windowSystem.note);
+    if (!windowSystem.note.empty()) Say(windowSystem.note);
+    for (const std::string& note : LeaveOutSilentSessionPeers()) Say(note);
     CheckThreads();
     passOn = qInstallMessageHandler(Hold);
     return std::make_unique<QApplication>(argc, argv);

@@ -1,0 +1,453 @@
+#include "peer_probe.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <bit>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace peer_probe {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds within) : end_(Clock::now() + within) {}
+    int RemainingMs() const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    }
+
+private:
+    Clock::time_point end_;
+};
+
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(int fd) : fd_(fd) {}
+    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Socket& operator=(Socket&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Socket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+    bool Connected() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Where a connection goes: its outcome is either a socket, or why not.
+struct Connected {
+    Socket socket;
+    Answer failure = Answer::gone;
+};
+
+bool WaitFor(int fd, short events, const Deadline& deadline) {
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int ready = poll(&entry, 1, deadline.RemainingMs());
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+Connected ConnectTo(const sockaddr* address, socklen_t length, const Deadline& deadline) {
+    Socket socket(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.Connected()) return {};
+    if (connect(socket.fd(), address, length) == 0) return {std::move(socket)};
+    if (errno != EINPROGRESS) return {};
+    if (!WaitFor(socket.fd(), POLLOUT, deadline)) return {Socket(), Answer::silent};
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return {};
+    return {std::move(socket)};
+}
+
+Connected ConnectUnix(const std::string& path, bool abstract, const Deadline& deadline) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (path.empty() || path.size() + offset >= sizeof address.sun_path) return {};
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    return ConnectTo(reinterpret_cast<const sockaddr*>(&address), length, deadline);
+}
+
+// Numeric addresses and this machine's own names only: a name server that
+// does not answer would be one more peer to hang on.
+Connected ConnectTcp(std::string host, const std::string& port, const Deadline& deadline) {
+    char own[256] = {};
+    gethostname(own, sizeof own - 1);
+    if (host.empty() || host == "localhost" || host == own) host = "127.0.0.1";
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return {Socket(), Answer::notProbed};
+    Connected connected = ConnectTo(found->ai_addr, found->ai_addrlen, deadline);
+    freeaddrinfo(found);
+    return connected;
+}
+
+bool Send(int fd, std::string_view data, const Deadline& deadline) {
+    while (!data.empty()) {
+        const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            data.remove_prefix(static_cast<std::size_t>(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exactly `size` bytes, within the deadline: false on silence, a hang-up or
+// an error.
+bool Receive(int fd, char* into, std::size_t size, const Deadline& deadline) {
+    while (size > 0) {
+        const ssize_t got = recv(fd, into, size, 0);
+        if (got > 0) {
+            into += got;
+            size -= static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, POLLIN, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReceiveLine(int fd, std::string& line, const Deadline& deadline) {
+    line.clear();
+    char c = 0;
+    while (line.size() < 4096 && Receive(fd, &c, 1, deadline)) {
+        line += c;
+        if (line.ends_with("\r\n")) return true;
+    }
+    return false;
+}
+
+std::uint32_t ReadU32(const char* bytes, bool little) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return little ? b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24
+                  : b[3] | b[2] << 8 | b[1] << 16 | static_cast<std::uint32_t>(b[0]) << 24;
+}
+
+// --- X11 ---------------------------------------------------------------------
+
+Connected ConnectX(const std::string& display, const Deadline& deadline) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || display.starts_with('/')) return {Socket(), Answer::notProbed};
+    const std::string host = display.substr(0, colon);
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return {Socket(), Answer::notProbed};
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        Connected abstract = ConnectUnix(path, true, deadline);
+        return abstract.socket.Connected() ? std::move(abstract) : ConnectUnix(path, false, deadline);
+    }
+    return ConnectTcp(host, std::to_string(6000 + std::stoi(number)), deadline);
+}
+
+// --- D-Bus -------------------------------------------------------------------
+
+// The parts of a D-Bus address: "unix:path=/run/user/1000/bus;tcp:host=…".
+struct BusAddress {
+    std::string transport;
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string Get(std::string_view key) const {
+        for (const auto& [name, value] : keys)
+            if (name == key) return value;
+        return {};
+    }
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Values are %-escaped.
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high << 4 | low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<BusAddress> ParseBusAddresses(const std::string& text) {
+    std::vector<BusAddress> addresses;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        const std::string_view entry(text.data() + start, end - start);
+        if (const std::size_t colon = entry.find(':'); colon != std::string_view::npos) {
+            BusAddress address{std::string(entry.substr(0, colon)), {}};
+            std::string_view rest = entry.substr(colon + 1);
+            while (!rest.empty()) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                const std::string_view pair = rest.substr(0, comma);
+                if (const std::size_t equals = pair.find('='); equals != std::string_view::npos)
+                    address.keys.emplace_back(std::string(pair.substr(0, equals)), Unescape(pair.substr(equals + 1)));
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+            }
+            addresses.push_back(std::move(address));
+        }
+        start = end + 1;
+    }
+    return addresses;
+}
+
+Connected ConnectBus(const std::string& text, const Deadline& deadline) {
+    Connected last{Socket(), Answer::notProbed};
+    for (const BusAddress& address : ParseBusAddresses(text)) {
+        Connected connected{Socket(), Answer::notProbed};
+        if (address.transport == "unix" && !address.Get("path").empty())
+            connected = ConnectUnix(address.Get("path"), false, deadline);
+        else if (address.transport == "unix" && !address.Get("abstract").empty())
+            connected = ConnectUnix(address.Get("abstract"), true, deadline);
+        else if (address.transport == "tcp")
+            connected = ConnectTcp(address.Get("host"), address.Get("port"), deadline);
+        // As libdbus does: the first address that connects is the bus.
+        if (connected.socket.Connected() || connected.failure == Answer::silent) return connected;
+        if (connected.failure == Answer::gone) last = std::move(connected);
+    }
+    return last;
+}
+
+// A method call with no arguments, marshalled little-endian.
+class MethodCall {
+public:
+    MethodCall(std::uint32_t serial, bool noAutoStart, std::string_view path, std::string_view destination,
+               std::string_view interface, std::string_view member) {
+        bytes_ = {'l', 1, static_cast<char>(noAutoStart ? 2 : 0), 1};
+        U32(0);  // no body
+        U32(serial);
+        const std::size_t arrayLength = bytes_.size();
+        U32(0);
+        Field(1, 'o', path);
+        Field(6, 's', destination);
+        Field(2, 's', interface);
+        Field(3, 's', member);
+        const auto length = static_cast<std::uint32_t>(bytes_.size() - arrayLength - 4);
+        std::memcpy(&bytes_[arrayLength], &length, 4);  // the machine is little-endian, as 'l' says
+        Align(8);
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    void Align(std::size_t to) { bytes_.resize((bytes_.size() + to - 1) / to * to, '\0'); }
+    void U32(std::uint32_t value) {
+        Align(4);
+        bytes_.append(reinterpret_cast<const char*>(&value), 4);
+    }
+    void Field(char code, char type, std::string_view value) {
+        Align(8);
+        bytes_ += code;
+        bytes_ += {1, type, '\0'};
+        U32(static_cast<std::uint32_t>(value.size()));
+        bytes_.append(value);
+        bytes_ += '\0';
+    }
+    std::string bytes_;
+};
+static_assert(std::endian::native == std::endian::little, "the method calls are marshalled little-endian");
+
+struct Reply {
+    bool error = false;
+    std::string body;
+    bool little = true;
+};
+
+// Messages until the reply to `serial`; signals (NameAcquired) pass by.
+std::optional<Reply> AwaitReply(int fd, std::uint32_t serial, const Deadline& deadline) {
+    constexpr std::uint32_t kMost = 1 << 20;
+    for (int message = 0; message < 64; ++message) {
+        char fixed[16];
+        if (!Receive(fd, fixed, sizeof fixed, deadline)) return std::nullopt;
+        if (fixed[0] != 'l' && fixed[0] != 'B') return std::nullopt;
+        const bool little = fixed[0] == 'l';
+        const std::uint32_t bodyLength = ReadU32(fixed + 4, little);
+        const std::uint32_t fieldsLength = ReadU32(fixed + 12, little);
+        if (bodyLength > kMost || fieldsLength > kMost) return std::nullopt;
+        std::string rest((fieldsLength + 7) / 8 * 8 + bodyLength, '\0');
+        if (!Receive(fd, rest.data(), rest.size(), deadline)) return std::nullopt;
+        const int type = fixed[1];
+        if (type != 2 && type != 3) continue;
+        // The header fields: REPLY_SERIAL (5) is a 'u'.
+        std::optional<std::uint32_t> replyTo;
+        std::size_t at = 0;
+        const auto offset = [](std::size_t in, std::size_t align) { return (in + 16 + align - 1) / align * align - 16; };
+        while (at < fieldsLength) {
+            at = offset(at, 8);
+            if (at + 4 > fieldsLength) break;
+            const int code = rest[at];
+            const auto signatureLength = static_cast<unsigned char>(rest[at + 1]);
+            const char kind = signatureLength == 1 ? rest[at + 2] : '\0';
+            at += 2 + signatureLength + 1;
+            if (kind == 'u' || kind == 's' || kind == 'o') {
+                at = offset(at, 4);
+                if (at + 4 > fieldsLength) break;
+                const std::uint32_t value = ReadU32(rest.data() + at, little);
+                at += 4;
+                if (kind == 'u' && code == 5) replyTo = value;
+                if (kind != 'u') at += value + 1;
+            } else if (kind == 'g') {
+                if (at >= fieldsLength) break;
+                at += static_cast<unsigned char>(rest[at]) + 2;
+            } else {
+                break;
+            }
+        }
+        if (replyTo == serial)
+            return Reply{type == 3, rest.substr((fieldsLength + 7) / 8 * 8), little};
+    }
+    return std::nullopt;
+}
+
+// Connects, authenticates as this user and says Hello.
+Connected OpenBus(const std::string& address, const Deadline& deadline) {
+    Connected bus = ConnectBus(address, deadline);
+    if (!bus.socket.Connected()) return bus;
+    const std::string uid = std::to_string(getuid());
+    std::string hex;
+    for (const char c : uid) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[c & 0xf];
+    }
+    std::string line;
+    const int fd = bus.socket.fd();
+    if (!Send(fd, std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n", deadline) ||
+        !ReceiveLine(fd, line, deadline))
+        return {Socket(), Answer::silent};
+    // Refused: libdbus is told so at once, and gives up without waiting.
+    if (!line.starts_with("OK ")) return bus;
+    if (!Send(fd, "BEGIN\r\n", deadline) ||
+        !Send(fd, MethodCall(1, false, "/org/freedesktop/DBus", "org.freedesktop.DBus", "org.freedesktop.DBus", "Hello").Bytes(),
+              deadline) ||
+        !AwaitReply(fd, 1, deadline))
+        return {Socket(), Answer::silent};
+    return bus;
+}
+
+}  // namespace
+
+Answer XServer(const std::string& display, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    Connected server = ConnectX(display, deadline);
+    if (!server.socket.Connected()) return server.failure;
+    // A connection setup without authorization: whatever the server says to
+    // it (success, failure, authenticate), it answers.
+    static constexpr char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char reply[8];
+    const int fd = server.socket.fd();
+    if (!Send(fd, std::string_view(setup, sizeof setup), deadline) || !Receive(fd, reply, sizeof reply, deadline) ||
+        reply[0] < 0 || reply[0] > 2)
+        return Answer::silent;
+    std::string rest(static_cast<std::size_t>(static_cast<unsigned char>(reply[6]) | static_cast<unsigned char>(reply[7]) << 8) * 4, '\0');
+    return Receive(fd, rest.data(), rest.size(), deadline) ? Answer::answers : Answer::silent;
+}
+
+Answer SessionManager(const std::string& address, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    // "local/host:/tmp/.ICE-unix/123,unix/host:/tmp/.ICE-unix/123,tcp/host:port",
+    // tried in order, as libICE does.
+    Answer result = Answer::notProbed;
+    std::size_t start = 0;
+    while (start <= address.size()) {
+        const std::size_t end = std::min(address.find(',', start), address.size());
+        const std::string entry = address.substr(start, end - start);
+        start = end + 1;
+        const std::size_t slash = entry.find('/');
+        const std::size_t colon = entry.find(':', slash == std::string::npos ? 0 : slash);
+        if (slash == std::string::npos || colon == std::string::npos) continue;
+        const std::string transport = entry.substr(0, slash);
+        const std::string host = entry.substr(slash + 1, colon - slash - 1);
+        std::string where = entry.substr(colon + 1);
+        Connected manager{Socket(), Answer::notProbed};
+        if (transport == "local" || transport == "unix") {
+            const bool abstract = where.starts_with('@');
+            if (abstract) where.erase(0, 1);
+            manager = ConnectUnix(where, abstract, deadline);
+            if (!manager.socket.Connected() && !abstract && manager.failure == Answer::gone)
+                manager = ConnectUnix(where, true, deadline);
+        } else if (transport == "tcp") {
+            manager = ConnectTcp(host, where, deadline);
+        }
+        if (!manager.socket.Connected()) {
+            if (manager.failure == Answer::silent) return Answer::silent;
+            if (manager.failure == Answer::gone) result = Answer::gone;
+            continue;
+        }
+        // Each side opens with its byte order: major opcode 0, ICE_ByteOrder 1.
+        static constexpr char byteOrder[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+        char reply[8];
+        const int fd = manager.socket.fd();
+        const bool answered = Send(fd, std::string_view(byteOrder, sizeof byteOrder), deadline) &&
+                              Receive(fd, reply, sizeof reply, deadline) && reply[0] == 0 && reply[1] == 1 &&
+                              (reply[2] == 0 || reply[2] == 1);
+        return answered ? Answer::answers : Answer::silent;
+    }
+    return result;
+}
+
+Answer Bus(const std::string& address, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    Connected bus = OpenBus(address, deadline);
+    return bus.socket.Connected() ? Answer::answers : bus.failure;
+}
+
+AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    Connected bus = OpenBus(sessionBus, deadline);
+    if (!bus.socket.Connected()) return {bus.failure, {}};
+    const int fd = bus.socket.fd();
+    if (!Send(fd, MethodCall(2, true, "/org/a11y/bus", "org.a11y.Bus", "org.a11y.Bus", "GetAddress").Bytes(), deadline))
+        return {Answer::silent, {}};
+    const std::optional<Reply> reply = AwaitReply(fd, 2, deadline);
+    if (!reply) return {Answer::silent, {}};
+    if (reply->error || reply->body.size() < 5) return {Answer::answers, {}};
+    const std::uint32_t length = ReadU32(reply->body.data(), reply->little);
+    if (length > reply->body.size() - 4) return {Answer::silent, {}};
+    return {Answer::answers, reply->body.substr(4, length)};
+}
+
+}  // namespace peer_probe

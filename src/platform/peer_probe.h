@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+// Whether a peer that Qt is about to meet answers at all. Qt waits for each
+// of these without a deadline (the X server's connection setup, libSM's
+// opening of the session manager's connection, libdbus's authentication and
+// first call), so one that accepts a connection and never answers, or
+// answers with garbage, would hang the start for ever. Each probe speaks
+// the first exchange of the peer's protocol itself, within `within`.
+namespace peer_probe {
+
+enum class Answer {
+    answers,
+    silent,      // connected, but no proper answer in time
+    gone,        // nothing to connect to at the address
+    notProbed,   // an address this probe cannot read: left to Qt
+};
+
+constexpr std::chrono::milliseconds kWithin{2000};
+
+// DISPLAY's X server: the reply to a connection setup, whatever it says.
+Answer XServer(const std::string& display, std::chrono::milliseconds within = kWithin);
+
+// SESSION_MANAGER's session manager (ICE): its byte-order message.
+Answer SessionManager(const std::string& address, std::chrono::milliseconds within = kWithin);
+
+// A D-Bus bus: authenticates, and answers Hello.
+Answer Bus(const std::string& address, std::chrono::milliseconds within = kWithin);
+
+// The accessibility bus's address, asked of org.a11y.Bus on the session bus
+// without starting it. answers with an empty address where it is not
+// running.
+struct AccessibilityBus {
+    Answer answer;
+    std::string address;
+};
+AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chrono::milliseconds within = kWithin);
+
+}  // namespace peer_probe
