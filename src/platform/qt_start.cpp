@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +97,49 @@ void CheckThreads() {
     if (error != 0) Fail(std::string("cannot create a thread: ") + std::strerror(error));
 }
 
+// What the program needs of the address space and of descriptors, with room
+// to spare: it peaks at 303 MiB of address space (the same with a screen
+// reader, a platform theme or a session bus) and 11 descriptors. Below
+// these Qt fails at random places: a bad_alloc, a crash, or a helper thread
+// that cannot be made, on which the painting waits for ever, leaving a black
+// window that never answers.
+constexpr rlim_t kLeastAddressSpace = rlim_t{512} << 20;
+constexpr rlim_t kLeastDescriptors = 64;
+
+void CheckLimits() {
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY && space.rlim_cur < kLeastAddressSpace) {
+        space.rlim_cur = std::min(kLeastAddressSpace, space.rlim_max);
+        if (space.rlim_cur < kLeastAddressSpace || setrlimit(RLIMIT_AS, &space) != 0)
+            Fail("too little memory: the address space is limited to " + std::to_string(space.rlim_max >> 20) +
+                 " MiB, and the program needs " + std::to_string(kLeastAddressSpace >> 20));
+    }
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kLeastDescriptors) {
+        files.rlim_cur = std::min(kLeastDescriptors, files.rlim_max);
+        if (files.rlim_cur < kLeastDescriptors || setrlimit(RLIMIT_NOFILE, &files) != 0)
+            Fail("too few file descriptors: the limit is " + std::to_string(files.rlim_max) +
+                 ", and the program needs " + std::to_string(kLeastDescriptors));
+    }
+}
+
+// An exception that nothing catches, outside any handler: out of memory in
+// Qt or ours, most likely. One line and status 1, not an abort.
+[[noreturn]] void Terminate() {
+    std::string why = "cannot go on";
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            why = "out of memory";
+        } catch (const std::exception& error) {
+            why += std::string(": ") + error.what();
+        } catch (...) {
+        }
+    }
+    Fail(why);
+}
+
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -168,9 +216,18 @@ std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string&
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
     for (const std::string& note : LeaveOutSilentSessionPeers()) Say(note);
+    std::set_terminate(&Terminate);
+    CheckLimits();
     CheckThreads();
     passOn = qInstallMessageHandler(Hold);
-    return std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    // Qt's X11 backing store has no image format below 16 bits a pixel: it
+    // paints nothing there, and warns at every paint.
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->depth() < 16)
+            Fail("the display's depth is " + std::to_string(screen->depth()) +
+                 " bits a pixel; the window needs 16 or more");
+    return application;
 }
 
 void StartupFinished() {
