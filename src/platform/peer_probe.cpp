@@ -359,7 +359,8 @@ Connected OpenBus(const std::string& address, const Deadline& deadline) {
         !ReceiveLine(fd, line, deadline))
         return {Socket(), Answer::silent};
     // Refused: libdbus is told so at once, and gives up without waiting.
-    if (!line.starts_with("OK ")) return bus;
+    if (line.starts_with("REJECTED")) return bus;
+    if (!line.starts_with("OK ")) return {Socket(), Answer::silent};
     if (!Send(fd, "BEGIN\r\n", deadline) ||
         !Send(fd, MethodCall(1, false, "/org/freedesktop/DBus", "org.freedesktop.DBus", "org.freedesktop.DBus", "Hello").Bytes(),
               deadline) ||

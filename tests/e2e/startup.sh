@@ -1,7 +1,8 @@
 #!/bin/bash
 # How the real program starts, or refuses to: the command line, and every
 # way the start can fail, each with its exit status and its one line on
-# standard error. Usage: startup.sh path/to/turlikon   (DISPLAY must be set)
+# standard error (the limits it may meet: limits.sh; the peers: peers.sh).
+# Usage: startup.sh path/to/turlikon   (DISPLAY must be set)
 set -u
 program=$1
 work=$(mktemp -d)
@@ -26,7 +27,6 @@ rows=(
     "Wayland with no compositor|1|turlikon: cannot connect to the window system 'wayland'|env QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=$work/runtime $program"
     "a Wayland session with neither a compositor nor DISPLAY|1|turlikon: cannot connect to the window system 'wayland'|env -u DISPLAY XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=none $program"
     "an unknown platform|1|turlikon: no window-system plugin 'bogus'|env QT_QPA_PLATFORM=bogus $program"
-    "too few descriptors for Qt|1|last:turlikon: cannot start: QEventDispatcherUNIXPrivate(): Cannot continue without a thread pipe|bash -c 'ulimit -n 6; exec $program'"
     "--help|0|out:Usage: turlikon [OPTION]...|$program --help"
     "-h|0|out:Usage: turlikon [OPTION]...|$program -h"
     "--version|0|out:turlikon 1.0|$program --version"
@@ -38,7 +38,6 @@ rows=(
 )
 if [ "$sanitized" = 0 ]; then
     rows+=("no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")
-    rows+=("too little memory|1|turlikon: cannot load the window-system plugin 'xcb': *failed to map segment from shared object|bash -c 'ulimit -v 95000; exec $program'")
 fi
 [ "$(id -u)" = 0 ] || echo "note: not root, so the row run as nobody may not apply"
 

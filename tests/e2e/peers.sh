@@ -1,0 +1,149 @@
+#!/bin/bash
+# Every peer the program meets as it starts, failing each way it can:
+# silent (accepts, never answers), stopped (SIGSTOP), hanging up, speaking
+# garbage, gone. The X server, the Wayland compositor, the session manager,
+# the session bus, the accessibility bus and ibus. Each row expects the
+# window within a deadline, with the line that says what was left out, or
+# status 1 with the line that says why. Peers of the test's own, on a
+# private session bus where one is needed; all of them go at the end.
+# Usage: peers.sh path/to/turlikon   (DISPLAY must be set: run_under_x.sh)
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/checks.sh"
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
+    /usr/bin/python3 "$here/fake_peer.py" "$1" "$2" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -S "$2" ] && return; sleep 0.1; done
+}
+# Stops a process and its children, for as long as the test runs.
+freeze() { for pid in "$@" $(pgrep -P "$1"); do kill -STOP "$pid"; pids+=("$pid"); done; }
+wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+
+# X servers at display numbers of the test's own.
+x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
+silent_x=$(x_number); fake silent /tmp/.X11-unix/X$silent_x
+hangup_x=$(x_number); fake hangup /tmp/.X11-unix/X$hangup_x
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/stopped_x" >/dev/null 2>&1 &
+stopped_x_pid=$!
+pids+=($stopped_x_pid)
+wait_for "[ -s '$work/stopped_x' ]"
+freeze $stopped_x_pid
+
+# Wayland: fakes, and a real weston, stopped.
+fake silent "$XDG_RUNTIME_DIR/silent-wayland"
+fake hangup "$XDG_RUNTIME_DIR/hangup-wayland"
+weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for "[ -S '$XDG_RUNTIME_DIR/stopped-wayland' ]" && sleep 0.5
+freeze "${pids[-1]}"
+
+# Session managers.
+fake silent "$work/sm-silent"
+fake garbage "$work/sm-garbage"
+fake hangup "$work/sm-hangup"
+host=$(hostname)
+
+# Buses: fakes, and a real session bus of the test's own, stopped.
+fake silent "$work/bus-silent"
+fake garbage "$work/bus-garbage"
+fake hangup "$work/bus-hangup"
+dbus-daemon --session --nofork --print-address=3 3>"$work/stopped-bus" >/dev/null 2>&1 &
+pids+=($!)
+wait_for "[ -s '$work/stopped-bus' ]"
+freeze "${pids[-1]}"
+
+# The accessibility bus on a session bus that answers: its launcher and the
+# bus it started stopped; and the launcher answering, its bus stopped.
+a11y_session() {  # a11y_session NAME: a session bus with a launcher, running
+    dbus-daemon --session --nofork --print-address=3 3>"$work/$1-bus" >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for "[ -s '$work/$1-bus' ]"
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/$1-bus") /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    pids+=($!)
+    launcher=$!
+    wait_for "DBUS_SESSION_BUS_ADDRESS='$(head -1 "$work/$1-bus")' dbus-send --session --print-reply --dest=org.a11y.Bus \
+        /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1"
+}
+a11y_session launcher-stopped
+freeze "$launcher"
+a11y_session a11y-bus-stopped
+for child in $(pgrep -P "$launcher"); do freeze "$child"; done
+
+# ibus, with its address where Qt's plugin looks, stopped.
+ibus-daemon --panel=disable --xim=false >"$work/ibus.log" 2>&1 &
+pids+=($!)
+ibus_pid=$!
+wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1" && sleep 0.5
+freeze $ibus_pid
+
+# what | "window" or "status 1" | the line on stderr ("" for none asked) | environment
+bus=DBUS_SESSION_BUS_ADDRESS
+rows=(
+    "X server, silent|status 1|turlikon: cannot start: the X server at :$silent_x does not answer|DISPLAY=:$silent_x"
+    "X server, hanging up|status 1|turlikon: cannot start: the X server at :$hangup_x does not answer|DISPLAY=:$hangup_x"
+    "X server, stopped|status 1|turlikon: cannot start: the X server at :$(cat "$work/stopped_x") does not answer|DISPLAY=:$(cat "$work/stopped_x")"
+    "X server, gone|status 1|turlikon: cannot open display :$(x_number)|DISPLAY=:$(x_number)"
+    "Wayland compositor, silent|window|turlikon: the Wayland compositor at silent-wayland does not answer: going to X11|WAYLAND_DISPLAY=silent-wayland"
+    "Wayland compositor, hanging up|window|turlikon: the Wayland compositor at hangup-wayland does not answer: going to X11|WAYLAND_DISPLAY=hangup-wayland"
+    "Wayland compositor, stopped|window|turlikon: the Wayland compositor at stopped-wayland does not answer: going to X11|WAYLAND_DISPLAY=stopped-wayland"
+    "Wayland compositor, gone|window||WAYLAND_DISPLAY=gone-wayland"
+    "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
+    "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
+    "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
+    "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"
+    "session manager, gone|window||SESSION_MANAGER=local/$host:$work/sm-gone"
+    "session bus, silent|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-silent"
+    "session bus, garbage|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-garbage"
+    "session bus, hanging up|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-hangup"
+    "session bus, stopped|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=$(head -1 "$work/stopped-bus")"
+    "session bus, gone|window||$bus=unix:path=$work/bus-gone"
+    "accessibility bus and launcher, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/launcher-stopped-bus")"
+    "accessibility bus, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/a11y-bus-stopped-bus")"
+    "accessibility bus, silent|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|AT_SPI_BUS_ADDRESS=unix:path=$work/bus-silent"
+    "ibus, stopped|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus"
+    "ibus, silent|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus IBUS_ADDRESS=unix:path=$work/bus-silent"
+)
+# "Within a few seconds": each silent peer costs the probe's 2 s.
+deadline=10
+for row in "${rows[@]}"; do
+    IFS='|' read -r what expect line environment <<<"$row"
+    : >"$work/err"
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086 # the environment splits into assignments
+    env $environment "$program" >/dev/null 2>"$work/err" </dev/null &
+    pid=$!
+    window=""
+    while kill -0 $pid 2>/dev/null && [ $(( ($(date +%s%N) - start) / 1000000000 )) -lt $deadline ]; do
+        window=$(xdotool search --onlyvisible --name "^Turlikon$" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+    kill $pid 2>/dev/null
+    wait $pid
+    status=$?
+    first=$(grep -v '^QStandardPaths' "$work/err" | head -1)
+    if [ "$expect" = window ] && [ -z "$window" ]; then
+        fail "$what: no window within $deadline s (status $status)"; cat "$work/err"
+    elif [ "$expect" = "status 1" ] && [ "$status" != 1 ]; then
+        fail "$what: status $status, not 1"; cat "$work/err"
+    elif [ -n "$line" ] && [ "$first" != "$line" ]; then
+        fail "$what: stderr reads '$first', not '$line'"
+    elif [ "$expect" = "status 1" ] && [ "$(wc -l <"$work/err")" != 1 ]; then
+        fail "$what: $(wc -l <"$work/err") lines on stderr, not one"; cat "$work/err"
+    else
+        echo "ok: $what: $expect after $took ms${line:+, '$first'}"
+    fi
+done
+finish
