@@ -45,17 +45,6 @@ for row in "${rows[@]}"; do
     kill $pid 2>/dev/null
     wait $pid
     status=$?
-    first=$(grep -v '^QStandardPaths' "$work/err" | head -1)
-    if [ "$expect" = window ] && [ -z "$window" ]; then
-        fail "$what: no window (status $status)"; cat "$work/err"
-    elif [ "$expect" = "status 1" ] && [ "$status" != 1 ]; then
-        fail "$what: status $status, not 1"; cat "$work/err"
-    elif [ -n "$line" ] && [ "$first" != "$line" ]; then
-        fail "$what: stderr reads '$first', not '$line'"
-    elif [ "$expect" = "status 1" ] && [ "$(wc -l <"$work/err")" != 1 ]; then
-        fail "$what: $(wc -l <"$work/err") lines on stderr, not one"; cat "$work/err"
-    else
-        echo "ok: $what: $expect${line:+, '$first'}"
-    fi
+    judge_start "$what" "$expect" "$line" "$status" "$window" "$work/err"
 done
 finish
