@@ -15,10 +15,11 @@ work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 pids=()
+sockets=()  # outside $work
 cleanup() {
     for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "${sockets[@]}"
 }
 trap cleanup EXIT
 fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
@@ -32,8 +33,8 @@ wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; ret
 
 # X servers at display numbers of the test's own.
 x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
-silent_x=$(x_number); fake silent /tmp/.X11-unix/X$silent_x
-hangup_x=$(x_number); fake hangup /tmp/.X11-unix/X$hangup_x
+silent_x=$(x_number); sockets+=(/tmp/.X11-unix/X$silent_x); fake silent /tmp/.X11-unix/X$silent_x
+hangup_x=$(x_number); sockets+=(/tmp/.X11-unix/X$hangup_x); fake hangup /tmp/.X11-unix/X$hangup_x
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/stopped_x" >/dev/null 2>&1 &
 stopped_x_pid=$!
 pids+=($stopped_x_pid)
