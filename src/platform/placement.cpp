@@ -17,13 +17,31 @@ int KeepWithin(int start, int length, int areaStart, int areaLength) {
 
 std::optional<RequestedPosition> requestedPosition;
 
-// Where a frame of `size` goes on `screen` for `position`, whose offsets are
-// the screen's own pixels, `pixelRatio` to each of ours.
-QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QRect& screen, double pixelRatio) {
-    const int x = qRound(position.x / pixelRatio);
-    const int y = qRound(position.y / pixelRatio);
-    return {position.fromRight ? screen.x() + screen.width() - size.width() - x : screen.x() + x,
-            position.fromBottom ? screen.y() + screen.height() - size.height() - y : screen.y() + y};
+// A screen's place in the display's own pixels: Qt keeps each screen's
+// origin as it is and scales its size by its ratio.
+QRect NativeGeometry(const QScreen* screen) {
+    const QRect logical = screen->geometry();
+    const double ratio = screen->devicePixelRatio();
+    return {logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
+}
+
+// Where a frame of `size` goes for `position`, whose offsets are the
+// display's own pixels: from the left and top, on whichever screen holds
+// that point, at that screen's scale; from the right or bottom, on the
+// primary screen.
+QPoint FrameOrigin(const RequestedPosition& position, QSize size, const QScreen* primary) {
+    const QScreen* screen = primary;
+    const QRect display = NativeGeometry(primary);
+    if (!position.fromRight && !position.fromBottom)
+        for (const QScreen* candidate : QGuiApplication::screens())
+            if (NativeGeometry(candidate).contains(display.x() + position.x, display.y() + position.y))
+                screen = candidate;
+    const QRect area = screen->geometry();
+    const double ratio = screen->devicePixelRatio();
+    const int x = qRound((display.x() + position.x - area.x()) / ratio);
+    const int y = qRound((display.y() + position.y - area.y()) / ratio);
+    return {position.fromRight ? area.x() + area.width() - size.width() - qRound(position.x / ratio) : area.x() + x,
+            position.fromBottom ? area.y() + area.height() - size.height() - qRound(position.y / ratio) : area.y() + y};
 }
 
 }  // namespace
@@ -66,13 +84,16 @@ void ScreenKeeper::Place(QPoint designed) {
 
 QPoint ScreenKeeper::Requested() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? FrameOrigin(*requested_, window_->frameGeometry().size(), screen->geometry(),
-                                screen->devicePixelRatio())
-                  : QPoint();
+    return screen ? FrameOrigin(*requested_, window_->frameGeometry().size(), screen) : QPoint();
 }
 
 bool ScreenKeeper::eventFilter(QObject*, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show && !watchingScreen_ && window_->windowHandle()) {
+        watchingScreen_ = true;
+        ratio_ = window_->devicePixelRatioF();
+        connect(window_->windowHandle(), &QWindow::screenChanged, this, &ScreenKeeper::ScreenOfWindowChanged);
+    }
     // After the event: a move inside it is undone by the geometry Qt applies next.
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && Margins() != margins_)
         QMetaObject::invokeMethod(this, &ScreenKeeper::Keep, Qt::QueuedConnection);
@@ -84,6 +105,27 @@ QMargins ScreenKeeper::Margins() const {
     const QRect client = window_->geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
             frame.bottom() - client.bottom()};
+}
+
+void ScreenKeeper::ScreenOfWindowChanged() {
+    const double ratio = window_->devicePixelRatioF();
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    // After Qt has taken the window to the new screen.
+    QMetaObject::invokeMethod(this, &ScreenKeeper::KeepSize, Qt::QueuedConnection);
+}
+
+// Moved to a screen of another scale, an X11 window keeps its size in the
+// display's pixels (Qt 6.4), so that a window of 170 x 284 at scale 2 showed
+// the top left quarter of its contents; and the window manager still holds
+// it to the old minimum and maximum. Both are given again, at the new scale.
+void ScreenKeeper::KeepSize() {
+    const QSize fixed = window_->minimumSize();
+    if (fixed != window_->maximumSize() || !window_->windowHandle()) return;
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->setFixedSize(fixed);
+    window_->windowHandle()->resize(fixed);
 }
 
 void ScreenKeeper::Keep() {

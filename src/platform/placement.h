@@ -29,7 +29,9 @@ QPoint KeepOnScreen(const QRect& frame, const QRect& area);
 
 // Keeps a window wholly on its screen as the window manager decorates it
 // (the frame's size is known only then), and whenever a screen comes, goes
-// or changes its size. It never moves the window because the user did.
+// or changes its size. It never moves the window because the user did. A
+// window of fixed size keeps that size, in our pixels, on a screen of
+// another scale.
 class ScreenKeeper : public QObject {
     Q_OBJECT
 
@@ -50,8 +52,12 @@ private:
     void KeepLater();
     void Keep();
     QPoint Requested() const;
+    void ScreenOfWindowChanged();
+    void KeepSize();
 
     QWidget* window_;
+    bool watchingScreen_ = false;
+    double ratio_ = 0;
     QMargins margins_;
     // Until the frame's size is known: from the right or bottom edge, its
     // place depends on it.
