@@ -192,6 +192,13 @@ std::string Why(const QString& fatal) {
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) Fail(Why(text));
+    // Qt ends the process itself right after this one (its X11 plugin with
+    // exit, its Wayland plugin with _exit), before the window is up: said
+    // now, or never.
+    if (text.contains(QLatin1String("connection broke"))) {
+        passOn(type, context, text);
+        return;
+    }
     const std::lock_guard lock(heldLock);
     held.append({type, context.category, text});
 }

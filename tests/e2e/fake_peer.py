@@ -1,24 +1,53 @@
 #!/usr/bin/python3
 """A peer that a program may meet as it starts, misbehaving: it listens on a
 Unix socket and, to every connection, says nothing ("silent"), answers with
-bytes of no protocol ("garbage"), or reads what comes and hangs up ("hangup").
-Usage: fake_peer.py silent|garbage|hangup SOCKET_PATH (an "@" first for
-Linux's abstract namespace). Runs until killed."""
-import os
+bytes of no protocol ("garbage"), or reads what comes and hangs up
+("hangup"). "wayland-once" is a Wayland compositor for one round trip:
+its first client's wl_display.sync is answered (a registry with nothing in
+it), and every later client is hung up on once it has spoken.
+Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
+namespace). Runs until killed."""
 import socket
+import struct
 import sys
-import time
 
 mode, path = sys.argv[1], sys.argv[2]
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind("\0" + path[1:] if path.startswith("@") else path)
 server.listen(16)
 held = []
+answered = False
+
+
+def answer_sync(connection):
+    """Reads requests until wl_display.sync (object 1, opcode 0) and sends
+    its callback's done event."""
+    data = b""
+    while True:
+        chunk = connection.recv(4096)
+        if not chunk:
+            return
+        data += chunk
+        while len(data) >= 8:
+            sender, size_opcode = struct.unpack("<II", data[:8])
+            size, opcode = size_opcode >> 16, size_opcode & 0xFFFF
+            if len(data) < size:
+                break
+            if sender == 1 and opcode == 0:
+                callback = struct.unpack("<I", data[8:12])[0]
+                connection.sendall(struct.pack("<III", callback, 12 << 16 | 0, 1))
+                return
+            data = data[size:]
+
+
 while True:
     connection, _ = server.accept()
-    if mode == "garbage":
-        connection.sendall(b"\xff\xfeHTTP/1.1 418 teapot\r\n\r\n" * 4)
-    elif mode == "hangup":
+    if mode == "wayland-once" and not answered:
+        answered = True
+        answer_sync(connection)
+        held.append(connection)
+        continue
+    if mode in ("hangup", "wayland-once"):
         connection.settimeout(0.2)
         try:
             connection.recv(4096)
@@ -26,4 +55,6 @@ while True:
             pass
         connection.close()
         continue
+    if mode == "garbage":
+        connection.sendall(b"\xff\xfeHTTP/1.1 418 teapot\r\n\r\n" * 4)
     held.append(connection)  # silent, and garbage after its bytes: open, and never a word more

@@ -44,6 +44,7 @@ freeze $stopped_x_pid
 # Wayland: fakes, and a real weston, stopped.
 fake silent "$XDG_RUNTIME_DIR/silent-wayland"
 fake hangup "$XDG_RUNTIME_DIR/hangup-wayland"
+fake wayland-once "$XDG_RUNTIME_DIR/once-wayland"
 weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_for "[ -S '$XDG_RUNTIME_DIR/stopped-wayland' ]" && sleep 0.5
@@ -100,6 +101,7 @@ rows=(
     "Wayland compositor, stopped|window|turlikon: the Wayland compositor at stopped-wayland does not answer: going to X11|WAYLAND_DISPLAY=stopped-wayland"
     "Wayland compositor, gone|window||WAYLAND_DISPLAY=gone-wayland"
     "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
+    "Wayland compositor chosen, hanging up after answering the probe|status 1|The Wayland connection broke. Did the Wayland compositor die?|WAYLAND_DISPLAY=once-wayland QT_QPA_PLATFORM=wayland"
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
     "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
     "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"
