@@ -1,4 +1,33 @@
-#!/bin/sh
+#!/bin/bash
 # Runs a command in a fresh X server of its own, so that tests needing a real
-# display work from a plain shell (and from ctest) alike.
-exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" "$@"
+# display work from a plain shell (and from ctest) alike. The server picks
+# its display itself (-displayfd, through lock files it takes atomically):
+# xvfb-run's --auto-servernum picks one first and starts the server after,
+# so that servers started at once in a parallel suite could pick the same,
+# and a test's client then met another test's server and its cookie
+# ("Authorization required", "cannot open display").
+# The screen is RUN_UNDER_X_SCREEN, 1024x768x24 unless set.
+# Usage: run_under_x.sh COMMAND [ARGUMENT]...
+set -u
+dir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+server=$!
+# Under load a server takes a while to start; one that ends has failed.
+for _ in $(seq 400); do
+    [ -s "$dir/display" ] && break
+    kill -0 $server 2>/dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$dir/display" ]; then
+    echo "run_under_x.sh: the X server did not start" >&2
+    cat "$dir/log" >&2
+    kill $server 2>/dev/null
+    rm -rf "$dir"
+    exit 1
+fi
+DISPLAY=:$(cat "$dir/display") "$@"
+status=$?
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+rm -rf "$dir"
+exit $status

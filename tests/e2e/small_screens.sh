@@ -38,7 +38,7 @@ near() {
 # One row in an X server of its own, with openbox: the frame as it stands
 # still, "x y w h", into $out.
 run_row() {
-    out=$(xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" bash -c '
+    out=$(RUN_UNDER_X_SCREEN=${screen}x24 "$(dirname "$0")/run_under_x.sh" bash -c '
         openbox >/dev/null 2>&1 &
         for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
         sleep 1
