@@ -19,7 +19,11 @@ enum class Answer {
     notProbed,   // an address this probe cannot read: left to Qt
 };
 
-constexpr std::chrono::milliseconds kWithin{2000};
+// A peer that answers at all answers in milliseconds; this leaves room for
+// a machine loaded far beyond every core (at 2 s, a healthy X server was
+// once taken for a silent one, beside a sanitized suite and a dozen X
+// servers starting at once).
+constexpr std::chrono::milliseconds kWithin{3000};
 
 // DISPLAY's X server: the reply to a connection setup, whatever it says.
 Answer XServer(const std::string& display, std::chrono::milliseconds within = kWithin);

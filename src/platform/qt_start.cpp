@@ -8,14 +8,15 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,6 +107,21 @@ void CheckThreads() {
 constexpr rlim_t kLeastAddressSpace = rlim_t{512} << 20;
 constexpr rlim_t kLeastDescriptors = 64;
 
+// Counted in /proc, without a system call for each possible one; where
+// /proc is not there, tried up to `limit`.
+rlim_t OpenDescriptors(rlim_t limit) {
+    rlim_t open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(fds))
+            if (entry->d_name[0] != '.') ++open;
+        closedir(fds);
+        return open - 1;  // the listing's own
+    }
+    for (rlim_t fd = 0; fd < std::min(limit, rlim_t{1} << 16); ++fd)
+        if (fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open;
+    return open;
+}
+
 void CheckLimits() {
     rlimit space{};
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY && space.rlim_cur < kLeastAddressSpace) {
@@ -114,13 +130,15 @@ void CheckLimits() {
             Fail("too little memory: the address space is limited to " + std::to_string(space.rlim_max >> 20) +
                  " MiB, and the program needs " + std::to_string(kLeastAddressSpace >> 20));
     }
+    // Besides those open already: a parent may have left the program some.
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kLeastDescriptors) {
-        files.rlim_cur = std::min(kLeastDescriptors, files.rlim_max);
-        if (files.rlim_cur < kLeastDescriptors || setrlimit(RLIMIT_NOFILE, &files) != 0)
-            Fail("too few file descriptors: the limit is " + std::to_string(files.rlim_max) +
-                 ", and the program needs " + std::to_string(kLeastDescriptors));
-    }
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t wanted = OpenDescriptors(files.rlim_cur) + kLeastDescriptors;
+    if (files.rlim_cur >= wanted) return;
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    if (files.rlim_cur < wanted || setrlimit(RLIMIT_NOFILE, &files) != 0)
+        Fail("too few file descriptors: the limit is " + std::to_string(files.rlim_max) + ", and the program needs " +
+             std::to_string(kLeastDescriptors) + " besides those open");
 }
 
 // An exception that nothing catches, outside any handler: out of memory in

@@ -20,7 +20,7 @@ for _ in $(seq 100); do [ -s "$work/depth8" ] && break; sleep 0.1; done
 
 # what | "window" or "status 1" | the line on stderr | command
 rows=(
-    "ulimit -n 9|status 1|turlikon: too few file descriptors: the limit is 9, and the program needs 64|ulimit -n 9; exec $program"
+    "ulimit -n 9|status 1|turlikon: too few file descriptors: the limit is 9, and the program needs 64 besides those open|ulimit -n 9; exec $program"
     "ulimit -Sn 9, the hard limit higher|window||ulimit -Sn 9; exec $program"
     "an X server of depth 8|status 1|turlikon: the display's depth is 8 bits a pixel; the window needs 16 or more|DISPLAY=:$(cat "$work/depth8") exec $program"
     "--help to a pipe whose reader has gone|status 1|turlikon: write error: Broken pipe|exec /usr/bin/python3 -c 'import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.execv(sys.argv[1], sys.argv[1:])' $program --help"

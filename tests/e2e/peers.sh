@@ -117,7 +117,7 @@ rows=(
     "ibus, stopped|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus"
     "ibus, silent|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus IBUS_ADDRESS=unix:path=$work/bus-silent"
 )
-# "Within a few seconds": each silent peer costs the probe's 2 s.
+# "Within a few seconds": each silent peer costs the probe's 3 s.
 deadline=10
 for row in "${rows[@]}"; do
     IFS='|' read -r what expect line environment <<<"$row"
