@@ -1,19 +1,16 @@
 #include "peer_probe.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
+#include <string_view>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>

@@ -19,7 +19,6 @@
 #include <new>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "session_peers.h"

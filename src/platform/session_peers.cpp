@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QtGlobal>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "peer_probe.h"
 
