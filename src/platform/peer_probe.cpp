@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include <wayland-client.h>
 
 namespace peer_probe {
 namespace {
@@ -104,15 +105,20 @@ Connected ConnectTcp(std::string host, const std::string& port, const Deadline& 
     return connected;
 }
 
-bool Send(int fd, std::string_view data, const Deadline& deadline) {
-    while (!data.empty()) {
-        const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            data.remove_prefix(static_cast<std::size_t>(sent));
-        } else if (sent < 0 && errno == EINTR) {
+// Moves all of `size` bytes with `step` (send or recv), waiting for the
+// socket to be ready as `events` says, within the deadline: false on
+// silence, a hang-up or an error.
+template <typename Step>
+bool Transfer(int fd, char* bytes, std::size_t size, short events, const Deadline& deadline, Step step) {
+    while (size > 0) {
+        const ssize_t moved = step(fd, bytes, size);
+        if (moved > 0) {
+            bytes += moved;
+            size -= static_cast<std::size_t>(moved);
+        } else if (moved < 0 && errno == EINTR) {
             continue;
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+        } else if (moved < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, events, deadline)) return false;
         } else {
             return false;
         }
@@ -120,23 +126,15 @@ bool Send(int fd, std::string_view data, const Deadline& deadline) {
     return true;
 }
 
-// Exactly `size` bytes, within the deadline: false on silence, a hang-up or
-// an error.
+bool Send(int fd, std::string_view data, const Deadline& deadline) {
+    std::string bytes(data);
+    return Transfer(fd, bytes.data(), bytes.size(), POLLOUT, deadline,
+                    [](int to, char* from, std::size_t size) { return send(to, from, size, MSG_NOSIGNAL); });
+}
+
 bool Receive(int fd, char* into, std::size_t size, const Deadline& deadline) {
-    while (size > 0) {
-        const ssize_t got = recv(fd, into, size, 0);
-        if (got > 0) {
-            into += got;
-            size -= static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd, POLLIN, deadline)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return Transfer(fd, into, size, POLLIN, deadline,
+                    [](int from, char* to, std::size_t count) { return recv(from, to, count, 0); });
 }
 
 bool ReceiveLine(int fd, std::string& line, const Deadline& deadline) {
@@ -382,6 +380,48 @@ Answer XServer(const std::string& display, std::chrono::milliseconds within) {
         return Answer::silent;
     std::string rest(static_cast<std::size_t>(static_cast<unsigned char>(reply[6]) | static_cast<unsigned char>(reply[7]) << 8) * 4, '\0');
     return Receive(fd, rest.data(), rest.size(), deadline) ? Answer::answers : Answer::silent;
+}
+
+Compositor WaylandCompositor(std::chrono::milliseconds within) {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return {};
+    struct Seen {
+        bool done = false;
+        bool decorationManager = false;
+    } seen;
+    static const wl_registry_listener registryListener = {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                static_cast<Seen*>(data)->decorationManager = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    static const wl_callback_listener doneListener = {
+        [](void* data, wl_callback*, uint32_t) { static_cast<Seen*>(data)->done = true; },
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &seen);
+    wl_callback* sync = wl_display_sync(display);
+    wl_callback_add_listener(sync, &doneListener, &seen);
+
+    // wl_display_roundtrip, with a deadline.
+    const Deadline deadline(within);
+    bool broken = false;
+    while (!seen.done && !broken) {
+        if (wl_display_prepare_read(display) != 0) {
+            broken = wl_display_dispatch_pending(display) < 0;
+            continue;
+        }
+        if ((wl_display_flush(display) < 0 && errno != EAGAIN) || !WaitFor(wl_display_get_fd(display), POLLIN, deadline)) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        broken = wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
+    }
+    wl_callback_destroy(sync);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return {seen.done ? Answer::answers : Answer::silent, seen.decorationManager};
 }
 
 Answer SessionManager(const std::string& address, std::chrono::milliseconds within) {

@@ -28,6 +28,14 @@ constexpr std::chrono::milliseconds kWithin{3000};
 // DISPLAY's X server: the reply to a connection setup, whatever it says.
 Answer XServer(const std::string& display, std::chrono::milliseconds within = kWithin);
 
+// WAYLAND_DISPLAY's compositor: a registry round trip, and whether the
+// registry offers server-side decorations (zxdg_decoration_manager_v1).
+struct Compositor {
+    Answer answer = Answer::gone;
+    bool decorates = false;
+};
+Compositor WaylandCompositor(std::chrono::milliseconds within = kWithin);
+
 // SESSION_MANAGER's session manager (ICE): its byte-order message.
 Answer SessionManager(const std::string& address, std::chrono::milliseconds within = kWithin);
 

@@ -58,25 +58,23 @@ std::vector<std::string> LeaveOutSilentSessionPeers() {
     }
 
     const std::string bus = SessionBusAddress();
-    const bool accessibilityChosen = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
-    if (bus.empty()) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    } else if (peer_probe::Bus(bus) == Answer::silent) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
-    } else if (!accessibilityChosen) {
+    const bool busSilent = !bus.empty() && peer_probe::Bus(bus) == Answer::silent;
+    if (bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (busSilent) notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
+
+    bool accessibilitySilent = false;
+    if (qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS")) {
+        accessibilitySilent = peer_probe::Bus(Env("AT_SPI_BUS_ADDRESS")) == Answer::silent;
+    } else if (!bus.empty() && !busSilent) {
         // The bridge asks the session bus for the accessibility bus, and
         // connects there, only once a screen reader is on; asked now, the
         // bus is not started where it is not running.
         const peer_probe::AccessibilityBus found = peer_probe::AccessibilityBusAddress(bus);
-        if (found.answer == Answer::silent ||
-            (!found.address.empty() && peer_probe::Bus(found.address) == Answer::silent)) {
-            // An address no connection can be made to: the bridge gives up at once.
-            qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
-            notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
-        }
+        accessibilitySilent = found.answer == Answer::silent ||
+                              (!found.address.empty() && peer_probe::Bus(found.address) == Answer::silent);
     }
-    if (accessibilityChosen && peer_probe::Bus(Env("AT_SPI_BUS_ADDRESS")) == Answer::silent) {
+    if (accessibilitySilent) {
+        // An address no connection can be made to: the bridge gives up at once.
         qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
         notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
     }
