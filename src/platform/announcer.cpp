@@ -4,8 +4,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "dispatch.h"
-#include "frame_period.h"
+#include "frame_clock.h"
+#include "timer_scheduler.h"
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window), notice_(new NoticeWidget(window)) {
     notice_->setGeometry(0, 0, 0, 0);
@@ -55,7 +55,7 @@ void Announcer::Announce() {
     if (!Exposed()) return;
     // A loop that woke late finds ticks due: delivered, they change the
     // number, which then has not stood still at all.
-    if (BeforeHandlerHook) BeforeHandlerHook();
+    TimerScheduler::Instance().DeliverAllDue();
     if (quiet_.isActive()) return;
     std::erase_if(changed_, [](const QPointer<QWidget>& label) { return label.isNull(); });
     std::sort(changed_.begin(), changed_.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {

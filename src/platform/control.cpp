@@ -9,11 +9,10 @@
 TWinControl::TWinControl(TComponent* Owner, std::unique_ptr<QWidget> handle)
     : TComponent(Owner), handle_(std::move(handle)), announcer_(new Announcer(handle_.get())) {}
 
+// Every control leaves the window before it goes, whoever owns the control,
+// so that Qt, which frees a window's children with it, never frees a
+// control's widget: the control does, as its owner frees it.
 TWinControl::~TWinControl() {
-    // Our own controls go while our window still holds theirs. Any other
-    // owner's controls only leave it: Qt would otherwise free their widgets
-    // with ours, and their owner would free them again.
-    DestroyComponents();
     while (!controls_.empty()) controls_.back()->SetParent(nullptr);
 }
 
@@ -34,7 +33,6 @@ void TWinControl::SetColor(TColor color) {
 
 TControl::TControl(TComponent* Owner, std::unique_ptr<QWidget> widget) : TComponent(Owner), widget_(std::move(widget)) {}
 
-// The widget leaves its parent's window as Qt frees it.
 TControl::~TControl() {
     if (parent_) std::erase(parent_->controls_, this);
 }

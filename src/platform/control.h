@@ -13,7 +13,9 @@ class TControl;
 
 // What a parent gives the controls on it: a window to sit in, and a font
 // and a colour they may take as their own. A form is one. The parent only
-// places its controls; their owner frees them.
+// places its controls; their owner frees them, and each control its widget.
+// What else the window holds (the announcer, the form's helpers) is Qt's,
+// freed with the window.
 class TWinControl : public TComponent {
 public:
     TWinControl(TComponent* Owner, std::unique_ptr<QWidget> handle);
@@ -43,7 +45,9 @@ private:
     std::vector<TControl*> controls_;
 };
 
-// A component that shows on its parent, through a Qt widget it owns.
+// A component that shows on its parent, through a Qt widget that it alone
+// frees: the widget sits in the parent's window, which hands it back first
+// when it goes.
 class TControl : public TComponent {
 public:
     TControl(TComponent* Owner, std::unique_ptr<QWidget> widget);

@@ -2,116 +2,73 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
-#include <cmath>
+#include <QPaintEvent>
 
-#include "frame_period.h"
-
-LabelWidget::LabelWidget() : shown_(&*renderings_.try_emplace("").first) {
+LabelWidget::LabelWidget() {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    nextFrame_.setSingleShot(true);
-    nextFrame_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&nextFrame_, &QTimer::timeout, this, &LabelWidget::PaintSoon);
+    frameWait_.setSingleShot(true);
+    frameWait_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frameWait_, &QTimer::timeout, this, &LabelWidget::PaintOwed);
 }
 
 void LabelWidget::SetText(const std::string& utf8) {
-    if (utf8 == shown_->first) return;
-    if (renderings_.size() > 64) Forget();  // a label that shows ever new texts
-    auto [known, added] = renderings_.try_emplace(utf8);
-    if (added) known->second.text = QString::fromStdString(utf8);
-    shown_ = &*known;
-    RequestPaint();
+    if (renderings_.Show(utf8)) Owe(renderings_.Changed(rect()));
 }
 
-// Where the text now shown differs from the one on screen. Both drawings
-// have the same background and the same origin, so outside the ink of
-// either they agree, and only the union of their inks needs a repaint: for
-// a digit that follows a digit, about half the label, which is half the
-// pixels sent to the display every frame.
-QRect LabelWidget::Changed() const {
-    const QRect now = shown_->second.ink;
-    if (!painted_ || painted_->ink.isNull() || now.isNull()) return rect();
-    return painted_->ink | now;
-}
-
-qint64 LabelWidget::FrameNanoseconds() const { return FramePeriod(screen()).count(); }
-
-void LabelWidget::RequestPaint() {
-    // A paint already asked for, now or in a moment, will show the newest
-    // text: the ticks of a frame, delivered together, ask once between them,
-    // and again only where the newest text's ink reaches beyond what was
-    // asked (which already covers the ink on screen).
-    if (paintPending_ || nextFrame_.isActive()) {
-        const QRect& ink = shown_->second.ink;
-        if (!ink.isNull() && pending_.contains(ink)) return;
-        pending_ |= Changed();
-        if (held_ && !Holding()) held_ = false;  // a modal box's loop, inside the held frame
-        if (paintPending_ && !held_) update(pending_);
+// The ticks of a frame, delivered together, ask for one paint between them,
+// and ask again only where the newest text reaches beyond what is owed.
+void LabelWidget::Owe(const QRect& changed) {
+    const bool owing = !owed_.isEmpty();
+    const bool more = !QRegion(changed).subtracted(owed_).isEmpty();
+    if (more) owed_ |= changed;
+    if (frameWait_.isActive()) return;  // the wait ends in a paint of all owed
+    if (held_) {
+        if (FrameClock::Instance().HoldsPaints()) return;  // so does the frame
+        held_ = false;  // a modal box's loop, inside the held frame, paints as usual
+        update(owed_);
         return;
     }
-    pending_ = Changed();
-    const qint64 frameNs = FrameNanoseconds();
+    if (owing) {
+        if (more) update(changed);  // added to the paint asked for already
+        return;
+    }
+    const qint64 frameNs = FramePeriod(screen()).count();
     const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
     // Captions that come once a frame, as the timer delivers them, come a
     // little early or late by the clock: a quarter frame's grace paints each
     // at once, where waiting out the rest would cost a wake-up a frame and
     // make the number a frame older.
     const qint64 earliestNs = frameNs * 3 / 4;
-    if (sinceNs >= earliestNs) PaintSoon();
-    else nextFrame_.start(int((earliestNs - sinceNs + 999999) / 1000000));
+    if (sinceNs >= earliestNs) PaintOwed();
+    else frameWait_.start(int((earliestNs - sinceNs + 999999) / 1000000));
 }
 
-void LabelWidget::PaintSoon() {
-    // A hidden widget gets no paint for it, and needs none: it is painted
-    // whole when shown.
-    paintPending_ = isVisible();
-    if (paintPending_ && Holding()) {
+// A hidden widget gets no paint for it, and needs none: it is painted whole
+// when shown.
+void LabelWidget::PaintOwed() {
+    if (owed_.isEmpty()) return;
+    FrameClock& clock = FrameClock::Instance();
+    if (isVisible() && clock.HoldsPaints()) {
         held_ = true;
-        heldLabels_.emplace_back(this);
+        clock.Hold(this);
         return;
     }
-    update(pending_);
+    update(owed_);
 }
 
-bool LabelWidget::holding_ = false;
-int LabelWidget::holdingLevel_ = 0;
-std::vector<QPointer<LabelWidget>> LabelWidget::heldLabels_;
-
-// Not in a modal box that a tick opened: its loop must paint as usual.
-bool LabelWidget::Holding() { return holding_ && QThread::currentThread()->loopLevel() == holdingLevel_; }
-
-void LabelWidget::HoldPaints(bool hold) {
-    holding_ = hold;
-    holdingLevel_ = QThread::currentThread()->loopLevel();
-    if (hold) return;
-    for (const QPointer<LabelWidget>& label : std::exchange(heldLabels_, {})) {
-        if (!label || !label->held_) continue;
-        label->held_ = false;
-        label->repaint(label->pending_);
-    }
+void LabelWidget::PaintHeld() {
+    if (!std::exchange(held_, false) || owed_.isEmpty()) return;
+    repaint(owed_);
 }
 
 QSize LabelWidget::TextSize() {
     if (textHeight_ < 0) textHeight_ = fontMetrics().height();
-    return {Rendered().width, textHeight_};
+    return {renderings_.Width(fontMetrics()), textHeight_};
 }
 
-LabelWidget::Rendering& LabelWidget::Rendered() {
-    Rendering& shown = shown_->second;
-    if (shown.width < 0) shown.width = fontMetrics().horizontalAdvance(shown.text);
-    return shown;
-}
-
-// Keeps only the text on show, and that unmeasured and undrawn.
 void LabelWidget::Forget() {
-    auto shown = renderings_.extract(shown_->first);
-    renderings_.clear();
-    shown.mapped().width = -1;
-    shown.mapped().image = QPixmap();
-    shown.mapped().ink = QRect();
-    shown_ = &*renderings_.insert(std::move(shown)).position;
-    painted_ = nullptr;
+    renderings_.Forget();
     textHeight_ = -1;
 }
 
@@ -128,56 +85,12 @@ void LabelWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void LabelWidget::paintEvent(QPaintEvent*) {
+void LabelWidget::paintEvent(QPaintEvent* event) {
     sinceLastPaint_.start();
-    paintPending_ = false;
-    held_ = false;
-    pending_ = QRect();
-    Rendering& rendering = Rendered();
-    const qreal ratio = devicePixelRatioF();
-    // In device pixels, rounded up: at a fractional scale the widget's
-    // logical size times the ratio is no whole number, and compared as
-    // logical sizes the image would never match, nor cover the widget.
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (rendering.image.size() != pixels || rendering.image.devicePixelRatio() != ratio) {
-        rendering.image = QPixmap(pixels);
-        rendering.image.setDevicePixelRatio(ratio);
-        rendering.image.fill(background_);
-        QPainter painter(&rendering.image);
-        painter.setPen(foreground_);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, rendering.text);
-        painter.end();
-        rendering.ink = InkBounds(rendering.image);
-    }
-    QPainter(this).drawPixmap(0, 0, rendering.image);
-    painted_ = &rendering;
-}
-
-// The pixels that are not background, in logical coordinates, rounded out
-// to whole logical pixels and a pixel more on each side, so that no
-// rounding of a fractional scale can leave a device pixel of ink behind.
-QRect LabelWidget::InkBounds(const QPixmap& image) const {
-    const QImage pixels = image.toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb background = background_.rgb();
-    int left = pixels.width(), top = pixels.height(), right = -1, bottom = -1;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            if ((line[x] | 0xff000000) == (background | 0xff000000)) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    // No ink at all (a blank text) still needs a rectangle: an empty one
-    // would read as "not known".
-    if (right < 0) return QRect(0, 0, 1, 1);
-    const qreal ratio = image.devicePixelRatio();
-    const QPoint topLeft(int(std::floor(left / ratio)) - 1, int(std::floor(top / ratio)) - 1);
-    const QPoint bottomRight(int(std::ceil((right + 1) / ratio)), int(std::ceil((bottom + 1) / ratio)));
-    return QRect(topLeft, bottomRight) & rect();
+    owed_ -= event->region();
+    QPainter(this).drawPixmap(0, 0, renderings_.Draw(rect(), devicePixelRatioF(), font(), background_, foreground_));
+    // Part of the label only, as an expose of part of it: the rest is still owed.
+    if (!owed_.isEmpty() && !held_ && !frameWait_.isActive()) update(owed_);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +39,14 @@ void Say(const std::string& what) {
     std::_Exit(EXIT_FAILURE);
 }
 
-// A closed 0, 1 or 2 would be taken by the next file opened, such as the
-// display's socket, and Qt's warnings would then be written into it.
+// A closed 0, 1 or 2 would be taken by the next file opened, such as a
+// probe's socket or the display's, and messages would then be written into
+// it. Each is held open the way it is never used, so that it stays as
+// closed as it was to its users: a write to a closed standard output still
+// fails (EBADF), and --version reports it.
 void OpenStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) == -1) std::_Exit(EXIT_FAILURE);
+        if (fcntl(fd, F_GETFD) == -1 && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) == -1) std::_Exit(EXIT_FAILURE);
 }
 
 // A factor outside these gives no usable window: below a quarter the large
@@ -231,27 +235,34 @@ void PrepareQtEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
-std::unique_ptr<QApplication> StartQt(int& argc, char** argv, const std::string& name, const QtChoices& chosen) {
+QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::string& version) {
     program = name;
-    PrepareQtEnvironment();
+    // First, so that nothing the start opens (a probe's socket, the
+    // display's) takes 0, 1 or 2.
     OpenStandardDescriptors();
+    // A message written to a pipe whose reader has gone, --help's included,
+    // must not end the program: the write fails, and that is reported.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate(&Terminate);
+    QtStarted started;
+    started.chosen = ProcessCommandLine(argc, argv, name, version);
+    CheckLimits();
+    CheckThreads();
+    PrepareQtEnvironment();
     CheckScaleFactors();
-    const WindowSystemChoice windowSystem = ChooseWindowSystem(chosen.platform, chosen.display);
+    const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
     for (const std::string& note : LeaveOutSilentSessionPeers()) Say(note);
-    std::set_terminate(&Terminate);
-    CheckLimits();
-    CheckThreads();
     passOn = qInstallMessageHandler(Hold);
-    auto application = std::make_unique<QApplication>(argc, argv);
+    started.application = std::make_unique<QApplication>(argc, argv);
     // Qt's X11 backing store has no image format below 16 bits a pixel: it
     // paints nothing there, and warns at every paint.
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->depth() < 16)
             Fail("the display's depth is " + std::to_string(screen->depth()) +
                  " bits a pixel; the window needs 16 or more");
-    return application;
+    return started;
 }
 
 void StartupFinished() {

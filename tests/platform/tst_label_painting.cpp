@@ -2,6 +2,7 @@
 
 #include "event_loop.h"
 #include "form.h"
+#include "frame_clock.h"
 #include "function_handler.h"
 #include "label.h"
 #include "label_widget.h"
@@ -96,16 +97,17 @@ private slots:
     // Inside a modal box that a tick opens, the box's loop paints as usual.
     void aHeldFramePaintsItsLastTextWhenReleased() {
         RunEventLoop(40);
-        LabelWidget::HoldPaints(true);
-        for (const char* caption : {"1", "2", "3"}) label->SetCaption(caption);
-        QCoreApplication::processEvents();
-        QCOMPARE(log->painted, QStringList{});
-        LabelWidget::HoldPaints(false);
+        {
+            const FrameClock::OwnFrame frame;
+            for (const char* caption : {"1", "2", "3"}) label->SetCaption(caption);
+            QCoreApplication::processEvents();
+            QCOMPARE(log->painted, QStringList{});
+        }
         QCOMPARE(log->painted, QStringList{"3"});
     }
     void aModalLoopInsideAHeldFramePaintsAsUsual() {
         RunEventLoop(40);
-        LabelWidget::HoldPaints(true);
+        auto frame = std::make_unique<FrameClock::OwnFrame>();
         label->SetCaption("1");
         // The box's own loop, which ends once "2" is painted, or after 5 s.
         QEventLoop box;
@@ -118,7 +120,7 @@ private slots:
         poll.start(5);
         box.exec();
         const QStringList paintedInTheBox = log->painted;
-        LabelWidget::HoldPaints(false);
+        frame.reset();
         QVERIFY2(paintedInTheBox.contains("2"), qPrintable(paintedInTheBox.join(',')));
     }
 
@@ -168,6 +170,34 @@ private slots:
             QVERIFY2(onScreen == drawn, digit);
             RunEventLoop(40);
         }
+    }
+
+    // A caption set soon after a paint waits for the rest of the frame; a
+    // paint of part of the label in that wait (an expose, say) paints only
+    // that part of the new text, and the rest must still follow.
+    void aPartialPaintInTheWaitLeavesNoStalePixel() {
+        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        QFont font("Arial");
+        font.setPixelSize(96);
+        widget->setFont(font);
+        label->SetCaption("8");  // the widest digit: "1" after it does not resize the label
+        widget->repaint();
+        label->SetCaption("1");
+        widget->repaint(QRect(0, 0, 4, 4));
+        // Drawn whole by a label of its own: a grab of this one would be a
+        // paint of its own too.
+        TLabel fresh(nullptr);
+        fresh.Widget()->setFont(font);
+        fresh.SetCaption("1");
+        const QImage drawn = fresh.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect whole = widget->rect();
+        QCOMPARE(fresh.Widget()->size(), whole.size());
+        const auto onScreen = [&] {
+            return form->Handle()->screen()->grabWindow(form->Handle()->winId(), widget->x(), widget->y(),
+                                                        whole.width(), whole.height())
+                .toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onScreen() == drawn, 1000);
     }
 
     void aTextIsDrawnOnceAndCoversTheWholeLabel() {

@@ -21,6 +21,7 @@
 #include "sysutils.h"
 #include "test_main.h"
 #include "timer.h"
+#include "timer_scheduler.h"
 
 namespace {
 
@@ -195,12 +196,12 @@ private slots:
         ticks.replacement = {&ticks, &SelfReplacing::Next};
         timer.SetOnTimer({&ticks, &SelfReplacing::Handle});
         fake.due = 3;
-        TTimer::DeliverAllDue();
+        TimerScheduler::Instance().DeliverAllDue();
         // A new OnTimer starts the timer afresh, as setting it does on the
         // desktop we stand in for: the rest of the old count goes.
         QCOMPARE(ticks.log.size(), 1u);
         fake.due = 2;
-        TTimer::DeliverAllDue();
+        TimerScheduler::Instance().DeliverAllDue();
         QCOMPARE(ticks.log, (std::vector<std::string>{"first, and it goes on after replacing itself", "next", "next"}));
     }
 

@@ -8,10 +8,12 @@
 #include "exceptions.h"
 #include "fake_count.h"
 #include "fd_exhaustion.h"
-#include "frame_period.h"
+#include "fake_frames.h"
 #include "function_handler.h"
+#include "component.h"
 #include "test_main.h"
 #include "timer.h"
+#include "timer_scheduler.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -124,6 +126,77 @@ private slots:
         QCOMPARE(t.ticks, 1);
     }
 
+    // A tick's handler may free its timer or the timer's owner, or change
+    // any of the timer's properties, with ticks still due: the rest of the
+    // count goes with the timer it belonged to.
+    void aTickMayFreeOrChangeItsOwnTimer_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<long>("afterTwoDeliveries");  // of five ticks due each
+        QTest::newRow("frees the timer") << QString("frees the timer") << 1L;
+        QTest::newRow("frees the owner") << QString("frees the owner") << 1L;
+        QTest::newRow("disables it") << QString("disables it") << 1L;
+        QTest::newRow("sets another interval") << QString("sets another interval") << 1L + 5;
+        QTest::newRow("sets another handler") << QString("sets another handler") << 1L;
+        QTest::newRow("disables and enables it") << QString("disables and enables it") << 2L;
+    }
+    void aTickMayFreeOrChangeItsOwnTimer() {
+        QFETCH(QString, what);
+        QFETCH(long, afterTwoDeliveries);
+        FakeExpirationCount fake;
+        auto* owner = new TComponent(nullptr);
+        auto* timer = new TTimer(owner);
+        long ticks = 0;
+        FunctionHandler other([](TObject*) {});
+        FunctionHandler onTimer([&](TObject*) {
+            ++ticks;
+            if (what == "frees the timer") delete timer;
+            else if (what == "frees the owner") delete owner;
+            else if (what == "disables it") timer->SetEnabled(false);
+            else if (what == "sets another interval") timer->SetInterval(2);
+            else if (what == "sets another handler") timer->SetOnTimer(other.Event());
+            else {
+                timer->SetEnabled(false);
+                timer->SetEnabled(true);
+            }
+        });
+        timer->Loaded();
+        timer->SetInterval(1);
+        timer->SetOnTimer(onTimer.Event());
+        fake.due = 5;
+        AnEvent();
+        QCOMPARE(ticks, 1L);
+        fake.due = 5;
+        AnEvent();  // a timer still running counts anew from its change
+        QCOMPARE(ticks, afterTwoDeliveries);
+        if (what != "frees the owner") delete owner;
+    }
+
+    // A setter that needs a new kernel timer and gets none leaves the timer
+    // disabled, as SetEnabled does: the next enabling tries again.
+    void aSetterWithNoTimerToGiveLeavesItDisabled_data() {
+        QTest::addColumn<QString>("setter");
+        QTest::newRow("Interval") << QString("Interval");
+        QTest::newRow("OnTimer") << QString("OnTimer");
+    }
+    void aSetterWithNoTimerToGiveLeavesItDisabled() {
+        QFETCH(QString, setter);
+        TTimer timer(nullptr);
+        long ticks = 0;
+        FunctionHandler onTimer([&](TObject*) { ++ticks; });
+        timer.Loaded();  // enabled, but with nothing to run it does not run
+        timer.SetInterval(setter == "Interval" ? 0 : 1);
+        if (setter == "Interval") timer.SetOnTimer(onTimer.Event());
+        {
+            FileDescriptorExhaustion exhaustion;
+            QVERIFY(exhaustion.exhausted());
+            QVERIFY_THROWS_EXCEPTION(EOutOfResources, setter == "Interval" ? timer.SetInterval(1)
+                                                                            : timer.SetOnTimer(onTimer.Event()));
+            QVERIFY(!timer.Enabled());
+        }
+        timer.SetEnabled(true);
+        QTRY_VERIFY(ticks > 0);
+    }
+
     void noTimerLeftMeansAnErrorAndStayingDisabled() {
         TickingTimer t;
         {
@@ -165,115 +238,126 @@ private slots:
     // The window moved to a screen of another refresh rate: a running timer
     // wakes at the new screen's pace from then on, not at its first one's.
     void aRunningTimerFollowsTheFramePace() {
-        static std::chrono::nanoseconds pace;
-        const auto saved = FramePaceHook;
-        FramePaceHook = [] { return pace; };
-        pace = 60s;  // a frame that does not come while this test runs
+        FakeFrames frames(60s);  // a frame that does not come while this test runs
         TickingTimer t;
         FakeExpirationCount fake;
         t.timer.SetEnabled(true);
-        fake.due = 3;
-        RunEventLoop(50ms);
-        QCOMPARE(t.ticks, 0);
-        pace = 10ms;
-        TTimer::FramePaceChanged();
-        QTRY_COMPARE(t.ticks, 3);  // at the new pace, long before the old one's frame
+        frames.SetPace(10ms);
+        fake.due = 3;  // after the change: only a wake at the new pace delivers them
+        QTRY_COMPARE_WITH_TIMEOUT(t.ticks, 3L, 2000);  // long before the old one's frame
         t.timer.SetEnabled(false);
-        FramePaceHook = saved;
     }
 
     // Hidden, the timer wakes every two seconds; back in sight, the ticks
     // of up to those two seconds are all delivered, not cut to the second
     // that a delivery at the pace of frames allows.
     void aPaceChangeDeliversWhatFellDueBeforeIt() {
-        static std::chrono::nanoseconds pace;
-        const auto saved = FramePaceHook;
-        FramePaceHook = [] { return pace; };
-        pace = NoFrames;
+        FakeFrames frames(NoFrames);
         FakeExpirationCount fake;
         TickingTimer t;
         t.timer.SetEnabled(true);
         fake.due = 1900;  // 1.9 s hidden, since its last wake
-        pace = 16667us;
-        TTimer::FramePaceChanged();
-        TTimer::DeliverAllDue();  // as the window's return does, and any Stop
+        frames.SetPace(16667us);
         QCOMPARE(t.ticks, 1900L);
         t.timer.SetEnabled(false);
-        FramePaceHook = saved;
     }
 
-    // On its own wake a frame-paced timer tells when a frame's ticks begin
-    // and end, so that their repaints can wait for the last; a timer slower
-    // than frames, and a delivery before a handler, say nothing.
-    void aFrameWakeBracketsItsTicks() {
-        static std::vector<std::pair<bool, long>> calls;
-        static const long* ticks;
-        const auto saved = FrameTicksHook;
-        FrameTicksHook = [](bool starting) { calls.emplace_back(starting, *ticks); };
-        calls.clear();
+    // The ticks of a long gap are cut to a second's worth past the wake, and
+    // a frame-paced timer hidden wakes every two seconds, not every frame.
+    void aDeliveryTakesAtMostASecondPastItsWake_data() {
+        QTest::addColumn<std::chrono::nanoseconds>("pace");
+        QTest::addColumn<long>("most");
+        QTest::newRow("in sight, 60 Hz") << std::chrono::nanoseconds(16667us) << 1016L;
+        QTest::newRow("in sight, 10 Hz") << std::chrono::nanoseconds(100ms) << 1100L;
+        QTest::newRow("hidden") << NoFrames << 3000L;
+    }
+    void aDeliveryTakesAtMostASecondPastItsWake() {
+        QFETCH(std::chrono::nanoseconds, pace);
+        QFETCH(long, most);
+        FakeFrames frames(pace);
         FakeExpirationCount fake;
         TickingTimer t;
-        ticks = &t.ticks;
+        t.timer.SetEnabled(true);
+        fake.due = 100000;  // 100 s stopped
+        TimerScheduler::Instance().DeliverAllDue();
+        QCOMPARE(t.ticks, most);
+        fake.due = 5;
+        TimerScheduler::Instance().DeliverAllDue();
+        QCOMPARE(t.ticks, most + 5);  // and the rest is dropped, not owed
+        t.timer.SetEnabled(false);
+    }
+
+    // On its own wake a frame-paced timer's ticks are a frame: the repaints
+    // they ask for wait for the last, and are then made at once. A timer
+    // slower than frames, and a delivery before a handler, hold nothing.
+    void aFrameWakeHoldsItsTicksRepaints() {
+        struct Paint : HeldPaint {
+            const long* ticks = nullptr;
+            std::vector<long> paintedAfter;
+            void PaintHeld() override { paintedAfter.push_back(*ticks); }
+        } paint;
+        FakeFrames frames(16667us);
+        FakeExpirationCount fake;
+        std::vector<bool> held;
+        TickingTimer t;
+        paint.ticks = &t.ticks;
+        t.extra = [&] {
+            held.push_back(FrameClock::Instance().HoldsPaints());
+            if (held.back()) FrameClock::Instance().Hold(&paint);
+        };
         t.timer.SetEnabled(true);
         fake.due = 16;
-        QTRY_VERIFY(calls.size() >= 2);
-        QCOMPARE(calls[0], std::make_pair(true, 0L));
-        QCOMPARE(calls[1], std::make_pair(false, 16L));
-        const std::size_t seen = calls.size();
+        QTRY_COMPARE(t.ticks, 16L);
+        QCOMPARE(held, std::vector<bool>(16, true));
+        QCOMPARE(paint.paintedAfter, std::vector<long>{16});  // once, after the last
+        held.clear();
         fake.due = 3;
-        TTimer::DeliverAllDue();  // as before a click's handler
-        QCOMPARE(t.ticks, 19);
-        QCOMPARE(calls.size(), seen);
+        TimerScheduler::Instance().DeliverAllDue();  // as before a click's handler
+        QCOMPARE(held, std::vector<bool>(3, false));
         t.timer.SetEnabled(false);
 
         TickingTimer slow(200);
-        ticks = &slow.ticks;
+        slow.extra = [&] { held.push_back(FrameClock::Instance().HoldsPaints()); };
+        held.clear();
         slow.timer.SetEnabled(true);
         fake.due = 1;
         QTRY_COMPARE(slow.ticks, 1L);  // on its own wake, one interval on
-        QCOMPARE(calls.size(), seen);
+        QCOMPARE(held, std::vector<bool>{false});
         slow.timer.SetEnabled(false);
-        FrameTicksHook = saved;
     }
 
     // Where the compositor gives the frames: each delivers the ticks due and
     // says whether to ask for the next; the timer's own wake is put off by
     // every frame, and asks for one where frames stop; a timer slower than
-    // frames is not paced by them.
+    // frames is not paced by them, and the compositor's frames hold nothing.
     void framesFromTheCompositorPaceTheTicks() {
-        static std::chrono::nanoseconds pace;
-        static int asked;
-        const auto savedPace = FramePaceHook;
-        const auto savedWanted = FramesWantedHook;
-        FramePaceHook = [] { return pace; };
-        FramesWantedHook = [] { ++asked; };
-        pace = 80ms;  // the timer's own wake, for frames that stop coming
-        asked = 0;
+        FakeFrames frames(20ms, true);  // the timer's own wake is four frames: 80 ms
         FakeExpirationCount fake;
         TickingTimer t;
+        bool held = false;
+        t.extra = [&] { held |= FrameClock::Instance().HoldsPaints(); };
         t.timer.SetEnabled(true);
-        QCOMPARE(asked, 1);  // the first frame is asked for as the timer starts
+        QCOMPARE(frames.FramesWanted(), 1);  // the first frame is asked for as the timer starts
         for (int frame = 0; frame < 6; ++frame) {
             RunEventLoop(30ms);  // frames sooner than the timer's own wake
             fake.due = 16;
-            QVERIFY(TTimer::FrameShown());
+            QVERIFY(frames.GiveFrame());
         }
         QCOMPARE(t.ticks, 6 * 16);
-        QCOMPARE(asked, 1);  // put off by every frame, it never woke
-        QVERIFY(!TTimer::FrameShown());  // nothing due: nothing to show, no frame asked
+        QCOMPARE(frames.FramesWanted(), 1);  // put off by every frame, it never woke
+        QVERIFY(!frames.GiveFrame());        // nothing due: nothing to show, no frame asked
         fake.due = 5;
         QTRY_COMPARE(t.ticks, 6 * 16 + 5);  // no more frames: its own wake delivers
-        QTRY_COMPARE(asked, 2);             // and asks for a frame again
+        QTRY_COMPARE(frames.FramesWanted(), 2);  // and asks for a frame again
+        QVERIFY(!held);
         t.timer.SetEnabled(false);
 
         TickingTimer slow(200);  // slower than frames: its interval paces it
         slow.timer.SetEnabled(true);
         fake.due = 1;
-        QVERIFY(!TTimer::FrameShown());
+        QVERIFY(!frames.GiveFrame());
         QCOMPARE(slow.ticks, 1);  // still delivered before the frame
         slow.timer.SetEnabled(false);
-        FramePaceHook = savedPace;
-        FramesWantedHook = savedWanted;
     }
 };
 

@@ -5,7 +5,7 @@
 #include "draw_counter.h"
 #include "event_loop.h"
 #include "fake_count.h"
-#include "frame_period.h"
+#include "frame_clock.h"
 #include "function_handler.h"
 #include "modal_box.h"
 #include "test_main.h"
@@ -106,7 +106,7 @@ private slots:
         QFETCH(bool, shownAgain);
         Form1->Button2->Click();
         Form1->Handle()->hide();
-        QTRY_COMPARE(FramePaceHook(), NoFrames);
+        QTRY_COMPARE(FrameClock::Instance().Pace(), NoFrames);
         RunEventLoop(100);  // the heading's news told, which looks at the count too
         ticks = 0;
         fake->due = 5;
@@ -117,7 +117,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
             QCOMPARE(ticks, 5);  // at once, for the first paint to show
             QCOMPARE(Number(), KthNumber(5));
-            QVERIFY(FramePaceHook() != NoFrames);
+            QVERIFY(FrameClock::Instance().Pace() != NoFrames);
         }
         fake->due += 7;
         Form1->Button1->Click();

@@ -53,8 +53,12 @@ private slots:
         auto* label = new TCountedLabel(form);
         label->SetName("Label");
         form->InsertControl(label);
+        // Its widget goes with it, never before it with the form's window.
+        bool widgetBeforeItsLabel = false;
+        QObject::connect(label->Widget(), &QObject::destroyed, [&] { widgetBeforeItsLabel = freed["Label"] == 0; });
         delete form;
         QCOMPARE(freed, (std::map<std::string, int>{{"Form", 1}, {"Label", 1}}));
+        QVERIFY(!widgetBeforeItsLabel);
     }
 
     // The parent only places a control; its owner frees it, also where the
