@@ -22,11 +22,10 @@ xvfb=$!
 export DISPLAY=:$display
 stress=""
 weston=""
-trap 'kill $xvfb $wm $stress $weston 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $xvfb ${wm_pid:-} $stress $weston 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1.5
+. "$(dirname "$0")/../tests/e2e/window_manager.sh"
+start_openbox || exit 1
 
 value() { sed -n "s/^$1=//p" "$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

@@ -32,11 +32,17 @@ seen() {
     read -r _ _ l _ t _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',')
     echo "${w}x$h at $((x - ${l:-0})),$((y - ${t:-0}))"
 }
-# Waits up to 10 s for the window to be seen as PATTERN (a glob).
+# Waits up to 10 s for the window to be seen as PATTERN (a glob), and says
+# how it was seen last.
 becomes() {
-    local window=$1 pattern=$2
-    for _ in $(seq 100); do [[ $(seen "$window") == $pattern ]] && return 0; sleep 0.1; done
-    return 1
+    local window=$1 pattern=$2 now
+    for _ in $(seq 100); do
+        now=$(seen "$window")
+        [[ $now == $pattern ]] && break
+        sleep 0.1
+    done
+    echo "  (seen: $now)"
+    [[ $now == $pattern ]]
 }
 start() {
     ./turlikon "$@" 2>/dev/null &
@@ -46,11 +52,11 @@ start() {
 
 start
 if [ -n "$window" ]; then
-    check "on the screen at scale 1: 170 x 284 ($(seen "$window"))" becomes "$window" "170x284 at *"
+    check "on the screen at scale 1: 170 x 284" becomes "$window" "170x284 at *"
     xdotool windowmove "$window" 900 50
-    check "moved to the screen at scale 2: 340 x 568 ($(sleep 0.5; seen "$window"))" becomes "$window" "340x568 at *"
+    check "moved to the screen at scale 2: 340 x 568" becomes "$window" "340x568 at *"
     xdotool windowmove "$window" 100 50
-    check "back on the screen at scale 1: 170 x 284 ($(sleep 0.5; seen "$window"))" becomes "$window" "170x284 at *"
+    check "back on the screen at scale 1: 170 x 284" becomes "$window" "170x284 at *"
     kill %1; wait
 fi
 start -geometry +900+100

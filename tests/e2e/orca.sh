@@ -12,16 +12,15 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/checks.sh"
 
 # Orca will not start beside another Orca of the same user, such as that of
-# another build's test run: wait for it.
-exec 9>"${TMPDIR:-/tmp}/turlikon-orca-$(id -u).lock"
+# another build's test run: wait for it. The lock is Orca's own program,
+# which every run opens and none leaves behind.
+exec 9</usr/bin/orca
 flock -w 110 9 || { echo "FAIL: another Orca ran for too long"; exit 1; }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 &
 bus=$!
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-sleep 1
+. "$(dirname "$0")/window_manager.sh"
+start_openbox || exit 1
 export HOME=$work/home  # no saved Orca settings
 mkdir -p "$HOME"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >/dev/null 2>&1 &
@@ -29,21 +28,65 @@ app=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
 [ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
 log=$work/orca.log
-orca -d speech -d braille -d main-window -d splash-window --debug-file "$log" >/dev/null 2>&1 &
-orca=$!
-# Orca writes its log as it goes, but buffered: it is read once Orca has ended.
-spoken() { grep -o "SPEECH OUTPUT: '[^']*'" "$log" 2>/dev/null | sed "s/^SPEECH OUTPUT: '//; s/'$//"; }
-# Orca is ready once it has presented the focused Start; its log may show it
-# late, and a loaded machine makes Orca slow to start.
-for _ in $(seq 200); do spoken | grep -q "^Start push button" && break; sleep 0.2; done
-sleep 2
-xdotool windowactivate --sync "$window" 2>/dev/null; sleep 1
+# Orca opens its log with Python's default buffering, which shows nothing for
+# seconds and then a burst: opened line-buffered instead, it is read live.
+mkdir "$work/python"
+cat >"$work/python/sitecustomize.py" <<'PYTHON'
+import builtins
+import os
 
-# A draw by the keyboard: Space on Start, Tab, Space on Stop.
-xdotool key space; sleep 1.5; xdotool key Tab; sleep 1; xdotool key space; sleep 3
+_open = builtins.open
+
+
+def _open_log_by_lines(file, mode="r", buffering=-1, *args, **kwargs):
+    if file == os.environ.get("TURLIKON_ORCA_LOG") and "w" in mode:
+        buffering = 1
+    return _open(file, mode, buffering, *args, **kwargs)
+
+
+builtins.open = _open_log_by_lines
+PYTHON
+TURLIKON_ORCA_LOG=$log PYTHONPATH=$work/python \
+    orca -d speech -d braille -d main-window -d splash-window --debug-file "$log" >/dev/null 2>&1 &
+orca=$!
+spoken() { grep -o "SPEECH OUTPUT: '[^']*'" "$log" 2>/dev/null | sed "s/^SPEECH OUTPUT: '//; s/'$//"; }
+# What Orca has said so far holds at least $2 lines that match $1, within
+# 40 s: a loaded machine makes Orca slow, and its log may show a line late.
+spoken_times() {
+    for _ in $(seq 400); do
+        [ "$(spoken | grep -cE "$1")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    echo "  (Orca did not say '$1' $2 times)"
+    return 1
+}
+# The program's own labels, as the accessibility bus has them: the draw runs.
+drawing() {
+    for _ in $(seq 100); do
+        /usr/bin/python3 "$(dirname "$0")/atspi_labels.py" 2>/dev/null | grep -q 'Losowanie' && return 0
+        sleep 0.1
+    done
+    echo "  (the heading never read ' Losowanie...')"
+    return 1
+}
+# Orca is ready once it has presented the focused Start.
+spoken_times "^Start push button" 1
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+# A draw by the keyboard: Space on Start, Tab, Space on Stop; each step
+# once the last has been taken, and the next draw once Orca has told this
+# one's result. What must not be said is judged of all said before that.
+xdotool key space
+drawing
+xdotool key Tab
+spoken_times "^Stop push button" 1
+xdotool key space
+spoken_times "^notification Wylosowano: [1-6]\.$" 1
 # A draw by the mouse.
-xdotool mousemove --window "$window" 85 176 click 1; sleep 1.5
-xdotool mousemove --window "$window" 85 232 click 1; sleep 3
+xdotool mousemove --window "$window" 85 176 click 1
+drawing
+xdotool mousemove --window "$window" 85 232 click 1
+spoken_times "^notification Wylosowano: [1-6]\.$" 2
 kill $orca $app
 for _ in $(seq 50); do kill -0 $orca 2>/dev/null || break; sleep 0.1; done
 

@@ -39,9 +39,8 @@ near() {
 # still, "x y w h", into $out.
 run_row() {
     out=$(RUN_UNDER_X_SCREEN=${screen}x24 "$(dirname "$0")/run_under_x.sh" bash -c '
-        openbox >/dev/null 2>&1 &
-        for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-        sleep 1
+        . "$6/window_manager.sh"
+        start_openbox || exit
         # shellcheck disable=SC2086 # the arguments are meant to split
         QT_SCALE_FACTOR=$2 "$1" $4 >/dev/null 2>"$5" &
         window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Turlikon\$" | head -1)
@@ -67,7 +66,7 @@ run_row() {
             settle
         fi
         echo "$now"
-        kill %2' _ "$program" "$scale" "$shrink" "$arguments" "$work/stderr" 2>"$work/server")
+        kill %2' _ "$program" "$scale" "$shrink" "$arguments" "$work/stderr" "$(dirname "$0")" 2>"$work/server")
 }
 for row in "${rows[@]}"; do
     IFS='|' read -r screen scale want shrink arguments <<<"$row"

@@ -139,46 +139,41 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 
 # With no session bus, the program starts none: no process of its outlives
 # it, and it writes nothing into an empty home. In an X server of its own,
-# where no earlier run can have left a bus for dbus-launch to find.
+# where no earlier run can have left a bus for dbus-launch to find, and in a
+# PID namespace of its own, so that what it leaves is told apart from any
+# other user's processes, and goes with the namespace.
 mkdir -m 700 "$work/home" "$work/no-bus"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 own_x=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-autolaunched() { pgrep -f 'dbus-launch --autolaunch' | sort; }
-before=$(autolaunched)
-env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=:$(cat "$work/display") HOME="$work/home" XDG_RUNTIME_DIR="$work/no-bus" \
-    "$program" 2>/dev/null &
-pid=$!
-window=$(DISPLAY=:$(cat "$work/display") timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
-# The bridge looks for its bus as the window comes up: two seconds to show
-# what it would start or write.
-for _ in $(seq 20); do
-    new=$(comm -13 <(echo "$before") <(autolaunched))
-    written=$(find "$work/home" -mindepth 1 | head -3)
-    [ -n "$new$written" ] && break
-    sleep 0.1
-done
-kill $pid 2>/dev/null; wait $pid 2>/dev/null
-new=$(comm -13 <(echo "$before") <(autolaunched))
-if [ -z "$window" ]; then
+namespace=(unshare --pid --fork --kill-child --mount-proc)
+[ "$(id -u)" = 0 ] || namespace=(unshare --user --map-root-user --pid --fork --kill-child --mount-proc)
+# The program's whole life, then what is left: processes beside this shell, files in HOME.
+left=$(env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=:$(cat "$work/display") HOME="$work/home" \
+    XDG_RUNTIME_DIR="$work/no-bus" "${namespace[@]}" bash -c '
+    "$1" 2>/dev/null &
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name "^Turlikon\$" | head -1)
+    kill $!; wait $!
+    [ -n "$window" ] || { echo "no window"; exit; }
+    ps -e -o pid=,args= | awk -v self=$$ "\$1 != self && \$2 != \"ps\" && \$2 != \"awk\""
+    find "$HOME" -mindepth 1 | head -3' _ "$program" 2>&1)
+if [ "$left" = "no window" ]; then
     fail "with no session bus: no window"
-elif [ -n "$new" ] || [ -n "$written" ]; then
-    fail "with no session bus: left running '$(echo $new)', wrote '$(echo $written)'"
+elif [ -n "$left" ]; then
+    fail "with no session bus: left '$(echo $left)'"
 else
     echo "ok: with no session bus, nothing outlives it and nothing is written into HOME"
 fi
-# Whatever was started goes, so that the machine is left as it was.
-for file in "$work"/home/.dbus/session-bus/*; do
-    [ -f "$file" ] && kill "$(sed -n 's/^DBUS_SESSION_BUS_PID=//p' "$file")" 2>/dev/null
-done
-[ -n "$new" ] && kill $new 2>/dev/null
 kill $own_x 2>/dev/null; wait $own_x 2>/dev/null
 
-# Qt's own -platform option reaches Qt: offscreen, the program runs with no window on the display.
-"$program" -platform offscreen 2>/dev/null &
+# Qt's own -platform option reaches Qt: offscreen, the program runs with no
+# window on the display. Qt's messages are held until the window is shown:
+# its plugin's line on standard error says the window is up, wherever it is.
+QT_LOGGING_RULES='qt.qpa.plugin=true' "$program" -platform offscreen 2>"$work/err" &
 pid=$!
-sleep 1.5
-if kill -0 $pid 2>/dev/null && ! xdotool search --onlyvisible --name '^Turlikon$' >/dev/null; then
+for _ in $(seq 100); do grep -q 'Successfully loaded Qt platform plugin' "$work/err" && break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null && grep -q 'Successfully loaded Qt platform plugin "offscreen"' "$work/err" &&
+    ! xdotool search --name '^Turlikon$' >/dev/null; then
     echo "ok: -platform offscreen runs without a window on the display"
 else
     fail "-platform offscreen did not run offscreen"

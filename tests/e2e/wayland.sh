@@ -19,12 +19,13 @@ export WAYLAND_DISPLAY=turlikon-test
 weston --backend=x11-backend.so --socket=$WAYLAND_DISPLAY --width=800 --height=600 --debug --idle-time=0 \
     >"$work/weston.log" 2>&1 &
 weston=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
-sleep 1
+# Ready once its output's window is up in the X server: the socket comes first.
+for _ in $(seq 100); do xdotool search --onlyvisible --class 'Weston Compositor' >/dev/null 2>&1 && break; sleep 0.1; done
 WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland "$program" 2>"$work/protocol.log" &
 app=$!
-for _ in $(seq 100); do grep -q 'set_app_id' "$work/protocol.log" 2>/dev/null && break; sleep 0.1; done
-sleep 1.5
+# Shown once the surface, its size fixed, has a buffer.
+shown() { grep -q 'set_max_size' "$1" 2>/dev/null && grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$1"; }
+for _ in $(seq 100); do shown "$work/protocol.log" && break; sleep 0.1; done
 
 check "set_app_id names the desktop entry" grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.turlikon.Turlikon")' "$work/protocol.log"
 min=$(grep -o 'set_min_size([0-9]*, [0-9]*)' "$work/protocol.log" | tail -1 | grep -o '[0-9]*, [0-9]*')
@@ -65,22 +66,22 @@ done
 [ -n "$screen" ] || { echo "FAIL: weston's window is not to be found"; exit 1; }
 xdotool windowactivate --sync "$screen" 2>/dev/null
 # Weston takes the pointer from the moment it enters its window: from outside.
-xdotool mousemove 1015 760; sleep 0.3
-xdotool mousemove --window "$screen" 700 500; sleep 0.3
-xdotool key space; sleep 0.5
+# The X server hands weston each event in order, and weston its client.
+xdotool mousemove 1015 760
+xdotool mousemove --window "$screen" 700 500
+xdotool key space
 eventually "Space on the focused Start starts a draw" "Losowanie"
-xdotool key Tab; sleep 0.3; xdotool key space; sleep 0.5
+xdotool key Tab space
 eventually "Tab, then Space on Stop stops it" "Wylosowano"
-xdotool key Tab; sleep 0.3; xdotool key Return; sleep 0.5
+xdotool key Tab Return
 eventually "Tab back to Start, and Enter starts a draw" "Losowanie"
-xdotool key Tab; sleep 0.3; xdotool key KP_Enter; sleep 0.5
+xdotool key Tab KP_Enter
 eventually "Tab, then keypad Enter on Stop stops it" "Wylosowano"
 
 screen_text() { shot now; convert "$work/now.png" -colorspace Gray -resize 200% png:- | tesseract - - 2>/dev/null | tr -s ' \n' ' '; }
 about_shown() { for _ in $(seq 10); do grep -q "wersja 1.0" <<<"$(screen_text)" && return 0; sleep 0.3; done; return 1; }
 about_gone() { for _ in $(seq 10); do grep -q "wersja 1.0" <<<"$(screen_text)" || return 0; sleep 0.3; done; return 1; }
-xdotool mousemove --window "$screen" $((ax + aw / 2)) $((ay + ah / 2)); sleep 0.5  # the pointer enters first
-xdotool click 1
+xdotool mousemove --window "$screen" $((ax + aw / 2)) $((ay + ah / 2)) click 1
 check "[About] opens the box" about_shown
 xdotool key Return
 check "Return closes the box" about_gone

@@ -21,17 +21,16 @@ number_is() { [ "$(number)" = "$1" ]; }
 result_shown() { result=$(number); grep -qx '[1-6]' <<<"$result"; }
 heading_is() { local seen; seen=$(heading); [ "$seen" = "$1" ] || { echo "  (heading reads '$seen')"; false; }; }
 
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-sleep 1  # openbox names itself before it is ready to manage windows
+. "$(dirname "$0")/window_manager.sh"
+start_openbox || exit 1
 
 start_program() {
     "$program" >"$work/stdout" 2>"$work/stderr" &
     app_pid=$!
     window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
     [ -n "$window" ] || { echo "the window did not appear"; cat "$work/stderr"; exit 1; }
-    sleep 0.5
+    # Mapped, and then framed by openbox, which says so last.
+    for _ in $(seq 100); do xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break; sleep 0.1; done
 }
 
 # Crops a region of the main window (client coordinates) to a PNG.
@@ -45,7 +44,19 @@ read_text() {
 }
 number() { threshold=60% read_text 60x110+55+30 40% --psm 10 -c tessedit_char_whitelist=0123456789; }
 heading() { read_text 130x22+20+6 400% --psm 7; }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+# Quietly, like eventually: whether it gets there within 3 s.
+within() { for _ in $(seq 30); do "$@" && return 0; sleep 0.1; done; false; }
+# A region as it stands still: two grabs in a row alike (the pointer's last
+# move may still be repainting a button).
+grab_still() {
+    grab "$1" "$2"
+    for _ in $(seq 20); do
+        grab "$work/still.png" "$2"
+        same_image "$1" "$work/still.png" && return 0
+        cp "$work/still.png" "$1"
+    done
+}
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
 start_program
@@ -72,8 +83,11 @@ IFS=, read -r x y width height < <(geometry)
 read -r _ _ frame_left _ frame_top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ',')
 check "the frame sits at 233, 236 and the client is 170 x 284" \
     test "$((x - frame_left)),$((y - frame_top)),$width,$height" = "233,236,170,284"
-xdotool windowsize "$window" 400 500; sleep 0.3
-IFS=, read -r x y width height < <(geometry)
+# Openbox takes requests in order: once a move asked after the resize is
+# done, so is the resize.
+xdotool windowsize "$window" 400 500
+xdotool windowmove --sync "$window" 240 240 && xdotool windowmove --sync "$window" $((x - frame_left)) $((y - frame_top))
+IFS=, read -r _ _ width height < <(geometry)
 check "cannot be resized" test "$width,$height" = "170,284"
 
 # The form holds a TXPManifest, so the shipped program draws themed
@@ -90,15 +104,14 @@ eventually "heading reads Turlikon" heading_is "Turlikon"
 eventually "number reads 0" number_is 0
 
 # The keyboard: Start has the focus, Tab moves to Stop, Space clicks.
-xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
-xdotool key space; sleep 0.4
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key space
 eventually "Space on the focused Start starts a draw" heading_is "Losowanie..."
 # Any one look may find the number it saw before: one in six. Ten looks that
 # all find it are a number that stands still.
 number_changes() {
     grab "$work/run_first.png" 60x110+55+30
     for _ in $(seq 10); do
-        sleep 0.05
         grab "$work/run_next.png" 60x110+55+30
         same_image "$work/run_first.png" "$work/run_next.png" || return 0
     done
@@ -121,16 +134,22 @@ xdotool windowminimize --sync "$window"
 eventually "minimised, the window is hidden" hidden
 check "minimised, the main thread sleeps: at most 3 wake-ups in 2 s" sleeps
 echo "  (woke $woke times in 2 s)"
-xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.2
+xdotool windowactivate --sync "$window" 2>/dev/null
 check "restored, the number changes again" number_changes
-xdotool key Tab space; sleep 0.4
+xdotool key Tab space
 eventually "Tab, then Space on Stop stops it" heading_is "Wylosowano:"
-xdotool key Tab space; sleep 0.4
+xdotool key Tab space
 eventually "Tab from Stop skips the labels, back to Start" heading_is "Losowanie..."
-xdotool key Tab space; sleep 0.4
+xdotool key Tab space
 eventually "the result is a number from 1 to 6" result_shown
-grab "$work/stopped1.png" 170x284+0+0; sleep 0.3; grab "$work/stopped2.png" 170x284+0+0
-check "the result stays on show" same_image "$work/stopped1.png" "$work/stopped2.png"
+stays() {  # ten grabs in a row alike: a number that still changed would differ in one of them
+    grab "$work/stopped1.png" 170x284+0+0
+    for _ in $(seq 10); do
+        grab "$work/stopped2.png" 170x284+0+0
+        same_image "$work/stopped1.png" "$work/stopped2.png" || return 1
+    done
+}
+check "the result stays on show" stays
 
 # The mouse: Start and Stop.
 click 85 176
@@ -144,7 +163,10 @@ eventually "clicking Stop shows the result" heading_is "Wylosowano:"
 # chance of about 1 in 10^11, and the loop ends once all six are in.
 seen=""
 for _ in $(seq 150); do
-    click 85 176; click 85 232
+    click 85 176
+    within heading_is "Losowanie..." >/dev/null
+    click 85 232
+    within heading_is "Wylosowano:" >/dev/null
     n=$(number)
     grep -qx '[1-6]' <<<"$n" && ! grep -q "$n" <<<"$seen" && seen="$seen$n"
     [ ${#seen} = 6 ] && break
@@ -154,8 +176,8 @@ check "Stop gives every number from 1 to 6 over repeated clicks (seen: $(grep -o
 
 # The About box, and the window exactly as before it (the pointer rests on
 # [About] for both pictures, so that no button is lit by it).
-xdotool mousemove --window "$window" 137 270; sleep 0.3
-grab "$work/before_about.png" 170x284+0+0
+xdotool mousemove --window "$window" 137 270
+grab_still "$work/before_about.png" 170x284+0+0
 click 137 270
 about=$(timeout 5 xdotool search --sync --onlyvisible --name '^Turlikon v\.1\.0$' | head -1)
 check "[About] opens the box 'Turlikon v.1.0'" test -n "$about"
@@ -164,10 +186,11 @@ if [ -n "$about" ]; then
     convert "$work/about.png" -colorspace Gray -resize 200% "$work/about_big.png"
     about_text=$(tesseract "$work/about_big.png" - 2>/dev/null | tr -s ' \n' ' ')
     check "the box names the program and its version" grep -q "Turlikon, wersja 1.0" <<<"$about_text"
-    xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return; sleep 0.4
-    check "OK closes the box" bash -c "! xdotool search --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null"
+    xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return
+    gone() { ! xdotool search --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null; }
+    eventually "OK closes the box" gone
 fi
-grab "$work/after_about.png" 170x284+0+0
+grab_still "$work/after_about.png" 170x284+0+0
 check "after the box the window is exactly as before" same_image "$work/before_about.png" "$work/after_about.png"
 
 # Closing while a draw runs ends the program at once, asking nothing.
@@ -185,9 +208,8 @@ fi
 QT_SCALE_FACTOR=2 "$program" >/dev/null 2>&1 &
 app_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
-sleep 0.5
-IFS=, read -r x y width height < <(geometry)
-check "with QT_SCALE_FACTOR=2 the window is 340 x 568 device pixels" test "$width,$height" = "340,568"
+size_is() { IFS=, read -r _ _ width height < <(geometry); [ "$width,$height" = "$1" ]; }
+eventually "with QT_SCALE_FACTOR=2 the window is 340 x 568 device pixels" size_is 340,568
 kill $app_pid 2>/dev/null; wait $app_pid 2>/dev/null
 
 # A style the user chooses wins over the desktop's: the classic one paints

@@ -55,8 +55,8 @@ cat >"$stage/outside.sh" <<'OUTSIDE'
 set -u
 stage=$1
 . "$stage/tree/tests/e2e/checks.sh"
-openbox >/dev/null 2>&1 &
-wm=$!
+. "$stage/tree/tests/e2e/window_manager.sh"
+start_openbox || exit 1
 xhost +si:localuser:root >/dev/null
 unshare --mount --pid --fork --kill-child --propagation private bash -c '
     set -e
@@ -89,7 +89,7 @@ wait "$inside"
 inner=$?
 cat "$stage/inside.out"
 check "everything inside passed" test "$inner" = 0
-kill "$wm"
+kill "$wm_pid"
 finish
 OUTSIDE
 
