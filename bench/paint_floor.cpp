@@ -2,6 +2,8 @@
 // every millisecond at the display's pace. A bare widget reads a 1 ms
 // timerfd's count once a frame and blits one of six digits drawn beforehand.
 // Usage: bench_paint_floor SECONDS XSERVER_PID
+//        bench_paint_floor click   each click in the window starts or stops the draw, whose
+//                                  Stop shows the final number at once; runs until killed
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -60,12 +64,51 @@ private:
 
 }  // namespace
 
+// The least a click can take to reach the screen: a press stops the draw,
+// and the final number is asked for at once.
+int Clicks(QWidget& window, Digit& digit) {
+    const int count = OpenTimer(1000000);
+    const int frame = OpenTimer(long(1e9 / RefreshRate()));
+    bool running = false;
+    std::uint64_t ticks = 0;
+    QSocketNotifier notifier(frame, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        Take(frame);
+        const std::uint64_t due = Take(count);
+        if (running) digit.Show(ticks += due);
+    });
+    struct Presses : QObject {
+        std::function<void()> pressed;
+        bool eventFilter(QObject*, QEvent* event) override {
+            // Two clicks in a row come as a press and a double click.
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) pressed();
+            return false;
+        }
+    } presses;
+    presses.pressed = [&] {
+        const std::uint64_t due = Take(count);
+        if (running) digit.Show(ticks += due);
+        running = !running;
+    };
+    window.installEventFilter(&presses);
+    digit.installEventFilter(&presses);
+    return QApplication::exec();
+}
+
 int main(int argc, char** argv) {
     // The program's own event loop and repaint path, so that the floor is
     // the least the same way of painting can cost.
     qputenv("QT_NO_GLIB", "1");
     qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "click") == 0) {
+        QWidget window;
+        window.setWindowTitle("paint floor");
+        window.setFixedSize(170, 284);
+        Digit digit(&window);
+        window.show();
+        return Clicks(window, digit);
+    }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     DrawProbe probe(argc > 2 ? std::atoi(argv[2]) : 0);
     QWidget window;

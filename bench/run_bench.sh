@@ -105,6 +105,23 @@ echo "minimised while drawing ..." >&2
 echo "a Stop after a day stopped (simulated) ..." >&2
 "$bench/bench_turlikon" stopped >"$work/stopped" 2>/dev/null
 
+echo "from a click to the screen: the program's Stop and the paint floor's, 30 each ..." >&2
+# The program as it ships, and the floor, each clicked through XTest, and
+# the region read back from the X server until it stands still.
+to_screen() {  # window name, command...: the clicks' figures
+    local name=$1; shift
+    "$@" >/dev/null 2>&1 &
+    local pid=$! window
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" | head -1)
+    case $name in
+    Turlikon) "$bench/bench_click_to_screen" "$window" 30 85 176 85 232 10 4 150 140 ;;  # Start, Stop; heading and number
+    *) "$bench/bench_click_to_screen" "$window" 30 85 200 85 200 56 32 53 107 ;;  # any click; the number
+    esac
+    kill $pid; wait $pid 2>/dev/null || true
+}
+to_screen Turlikon "$1/src/window/turlikon" >"$work/click"
+to_screen "paint floor" "$bench/bench_paint_floor" click >"$work/pclick"
+
 echo "$stops Stops at random moments ..." >&2
 "$bench/bench_turlikon" fair "$stops" >"$work/fair" 2>/dev/null
 
@@ -132,6 +149,7 @@ goal "chi-square below 20.5 (p = 0.001, 5 degrees of freedom)" "$(value chi_squa
 goal "minimised: at most 1 main-thread wake-up a second" "$(value wakeups_per_second "$work/minimised") a second, $(value cpu_percent "$work/minimised") % CPU" "$(value wakeups_per_second "$work/minimised")" "<=" 1 >>"$work/goals"
 goal "minimised, then a Stop right after restoring: every tick counted" "$(value lost_ticks "$work/minimised") lost, $(value extra_ticks "$work/minimised") added (hidden: $(value hidden "$work/minimised"))" "$(( $(value lost_ticks "$work/minimised") + $(value extra_ticks "$work/minimised") + 1 - $(value hidden "$work/minimised") ))" "==" 0 >>"$work/goals"
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
+goal "a Stop's final number and heading on screen within a frame ($frame_ms ms) of the click, in each of 30" "$(value median_ms "$work/click") ms median, $(value max_ms "$work/click") ms at most" "$(value max_ms "$work/click")" "<=" "$frame_ms" >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 
 cat <<TABLE
@@ -146,6 +164,11 @@ $(row "CPU, % of a core" cpu_percent)
 $(row "X server CPU, % of a core" x_cpu_percent)
 | CPU against the 1 kHz floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | | $(ratio "$naive_cpu" "$floor_cpu")× |
 | CPU against the paint floor ($paint_cpu %) | $(ratio "$program_cpu" "$paint_cpu")× | | $(ratio "$naive_cpu" "$paint_cpu")× |
+
+| From a click to the screen, of 30 clicks | Median, ms | Most, ms |
+|---|---|---|
+| Turlikon: Stop, to the final number and heading | $(value median_ms "$work/click") | $(value max_ms "$work/click") |
+| Paint floor: a click, to its repaint of the number | $(value median_ms "$work/pclick") | $(value max_ms "$work/pclick") |
 
 Turlikon's figures and the floors' are the middle of three runs each, taken
 in turns. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke

@@ -21,8 +21,14 @@ void LabelWidget::SetText(const std::string& utf8) {
 void LabelWidget::Owe(const QRect& changed) {
     const bool owing = !owed_.isEmpty();
     const bool more = !QRegion(changed).subtracted(owed_).isEmpty();
+    const bool paced = FrameClock::Instance().ChangesPaced();
     if (more) owed_ |= changed;
-    if (frameWait_.isActive()) return;  // the wait ends in a paint of all owed
+    if (frameWait_.isActive()) {
+        if (paced) return;  // the wait ends in a paint of all owed
+        frameWait_.stop();  // a click's change is not kept waiting
+        PaintOwed();
+        return;
+    }
     if (held_) {
         if (FrameClock::Instance().HoldsPaints()) return;  // so does the frame
         held_ = false;  // a modal box's loop, inside the held frame, paints as usual
@@ -31,6 +37,10 @@ void LabelWidget::Owe(const QRect& changed) {
     }
     if (owing) {
         if (more) update(changed);  // added to the paint asked for already
+        return;
+    }
+    if (!paced) {
+        PaintOwed();
         return;
     }
     const qint64 frameNs = FramePeriod(screen()).count();

@@ -13,10 +13,12 @@
 
 // What a TLabel shows: opaque, one line, aligned left and top.
 //
-// A caption may change a thousand times a second, but no screen shows more
-// than its refresh rate: repaints are held to one a frame, and the last text
-// set is always on screen within one frame. What the screen still owes is
-// kept as a region, which only a paint of it takes away.
+// A caption may change a thousand times a second, as the timer's ticks
+// change it, but no screen shows more than its refresh rate: the repaints of
+// those changes are held to one a frame, and the last text set is always on
+// screen within one frame. Any other change (a click's) is painted at once.
+// What the screen still owes is kept as a region, which only a paint of it
+// takes away.
 class LabelWidget : public QWidget, private HeldPaint {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "event_loop.h"
+#include "fake_count.h"
 #include "form.h"
 #include "frame_clock.h"
 #include "function_handler.h"
@@ -172,18 +173,29 @@ private slots:
         }
     }
 
-    // A caption set soon after a paint waits for the rest of the frame; a
-    // paint of part of the label in that wait (an expose, say) paints only
-    // that part of the new text, and the rest must still follow.
+    // A tick's caption set soon after a paint waits for the rest of the
+    // frame, or for the frame's end; a paint of part of the label meanwhile
+    // (an expose, say) paints only that part of the new text, and the rest
+    // must still follow.
     void aPartialPaintInTheWaitLeavesNoStalePixel() {
         auto* widget = static_cast<LabelWidget*>(label->Widget());
         QFont font("Arial");
         font.setPixelSize(96);
         widget->setFont(font);
         label->SetCaption("8");  // the widest digit: "1" after it does not resize the label
-        widget->repaint();
-        label->SetCaption("1");
-        widget->repaint(QRect(0, 0, 4, 4));
+        FakeExpirationCount fake;
+        TTimer timer(nullptr);
+        timer.Loaded();
+        timer.SetInterval(1);
+        FunctionHandler tick([&](TObject*) {
+            widget->repaint();  // just painted: the new caption waits
+            label->SetCaption("1");
+            widget->repaint(QRect(0, 0, 4, 4));
+            timer.SetEnabled(false);
+        });
+        timer.SetOnTimer(tick.Event());
+        fake.due = 1;  // delivered on the timer's own wake, a frame's ticks
+        QTRY_COMPARE(label->Caption(), "1");
         // Drawn whole by a label of its own: a grab of this one would be a
         // paint of its own too.
         TLabel fresh(nullptr);
@@ -198,6 +210,33 @@ private slots:
                 .toImage().convertToFormat(QImage::Format_RGB32);
         };
         QTRY_VERIFY_WITH_TIMEOUT(onScreen() == drawn, 1000);
+    }
+
+    // A change that no tick made (a Stop's, after the last tick's) is not
+    // kept waiting for the rest of the frame: the final number shows at once.
+    void aClicksChangeIsNotKeptWaiting() {
+        FakeExpirationCount fake;
+        TTimer timer(nullptr);
+        timer.Loaded();
+        timer.SetInterval(1);
+        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        bool shownAtOnce = false;
+        FunctionHandler tick([&](TObject*) {
+            widget->repaint();  // just painted: the tick's caption waits
+            label->SetCaption("1");
+            timer.SetEnabled(false);
+            // The next event, while that wait still runs: as a Stop's click.
+            QTimer::singleShot(0, [&] {
+                log->painted.clear();
+                label->SetCaption("2");
+                QCoreApplication::processEvents();  // one pass: no timer's wait in it
+                shownAtOnce = log->painted == QStringList{"2"};
+            });
+        });
+        timer.SetOnTimer(tick.Event());
+        fake.due = 1;
+        QTRY_COMPARE(label->Caption(), "2");
+        QVERIFY2(shownAtOnce, qPrintable(log->painted.join(',')));
     }
 
     void aTextIsDrawnOnceAndCoversTheWholeLabel() {
