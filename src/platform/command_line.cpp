@@ -112,7 +112,9 @@ QtChoices ProcessCommandLine(int& argc, char** argv, const std::string& program,
                                      "      --version         show the version and exit\n"
                                      "  -geometry {+-}X{+-}Y  put the window X and Y pixels from the screen's\n"
                                      "                        left or right and top or bottom edge\n\n"
-                                     "Qt's own options, such as -platform, -style and -display, are passed to Qt.\n")
+                                     "Qt's own options, such as -platform, -style and -display, are passed to Qt.\n\n"
+                                     "In the window, Tab moves between Start and Stop, Space or Enter presses the\n"
+                                     "focused one, and F1 shows the program's name and version, as [About] does.\n")
                                      .arg(name, parser.applicationDescription()));
     }
     if (parser.isSet(versionOption)) {

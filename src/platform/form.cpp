@@ -13,6 +13,7 @@
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, std::make_unique<FormWindow>()), screenKeeper_(new ScreenKeeper(Handle())) {
     Handle()->setAutoFillBackground(true);
+    static_cast<FormWindow*>(Handle())->help = [this] { Dispatch(OnHelp, this); };
     UpdateWindowFlags();
     UpdateSize();
     UpdateColors();

@@ -31,6 +31,8 @@ public:
     TBorderIcons BorderIcons() const { return borderIcons_; }
     int TextHeight() const { return textHeight_; }
     TNotifyEvent OnCreate;
+    // F1, the window's help key, wherever the focus is in the window.
+    TNotifyEvent OnHelp;
 
     void Show();
     bool Visible() const;

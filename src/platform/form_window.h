@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <functional>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -11,8 +14,15 @@ class FormWindow : public QWidget {
 
 public:
     using QWidget::QWidget;
+    // The help key (F1), which no control in the window takes for itself.
+    std::function<void()> help;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::HelpContents) && help) help();
+        else QWidget::keyPressEvent(event);
+    }
+
     // A window without a maximise button is not maximised, whoever asks:
     // where Qt draws the frame itself (Wayland without server-side
     // decorations), its title bar offers the button regardless, and the

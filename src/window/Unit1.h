@@ -24,7 +24,8 @@ public:  // published: Unit1.dfm binds these by name
     void Label3Click(TObject* Sender);
 
 public:
-    using TForm::TForm;
+    // F1, the window's help, opens the About box, as [About] does.
+    explicit TForm1(TComponent* Owner) : TForm(Owner) { OnHelp = {this, &TForm1::Label3Click}; }
     static const TPublished& Published();
 
 private:

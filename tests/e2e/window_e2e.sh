@@ -181,17 +181,23 @@ grab_still "$work/before_about.png" 170x284+0+0
 click 137 270
 about=$(timeout 5 xdotool search --sync --onlyvisible --name '^Turlikon v\.1\.0$' | head -1)
 check "[About] opens the box 'Turlikon v.1.0'" test -n "$about"
+gone() { ! xdotool search --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null; }
 if [ -n "$about" ]; then
     import -window "$about" "$work/about.png"
     convert "$work/about.png" -colorspace Gray -resize 200% "$work/about_big.png"
     about_text=$(tesseract "$work/about_big.png" - 2>/dev/null | tr -s ' \n' ' ')
     check "the box names the program and its version" grep -q "Turlikon, wersja 1.0" <<<"$about_text"
     xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return
-    gone() { ! xdotool search --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null; }
     eventually "OK closes the box" gone
 fi
 grab_still "$work/after_about.png" 170x284+0+0
 check "after the box the window is exactly as before" same_image "$work/before_about.png" "$work/after_about.png"
+# The keyboard's way to it: F1, the window's help key.
+xdotool windowactivate --sync "$window" 2>/dev/null; xdotool key F1
+about=$(timeout 5 xdotool search --sync --onlyvisible --name '^Turlikon v\.1\.0$' | head -1)
+check "F1 opens the box too" test -n "$about"
+[ -n "$about" ] && { xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return; }
+eventually "and Return closes it" gone
 
 # Closing while a draw runs ends the program at once, asking nothing.
 click 85 176

@@ -18,7 +18,15 @@ check "games/turlikon is installed and executable" test -x "$root/usr/games/turl
 check "the manual page turlikon(6)" bash -c "zcat '$root/usr/share/man/man6/turlikon.6.gz' | grep -q '^.SH EXIT STATUS'"
 check "the copyright file names the MIT licence" grep -q "^License: Expat" "$root/usr/share/doc/turlikon/copyright"
 check "the metainfo names the MIT licence" grep -q "<project_license>MIT</project_license>" "$root/usr/share/metainfo/$id.metainfo.xml"
-check "the desktop entry validates" desktop-file-validate "$root/usr/share/applications/$id.desktop"
+# Debian 12's desktop-file-validate (0.26) knows the entry's format up to
+# version 1.4; SingleMainWindow, which keeps "New Window" out of GNOME's
+# menus, comes with 1.5, and lintian knows it. Any other complaint counts.
+validates() {
+    desktop-file-validate "$1" | grep -v 'contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"' | grep . && return 1
+    return 0
+}
+check "the desktop entry validates (version 1.5)" validates "$root/usr/share/applications/$id.desktop"
+check "the desktop entry has one main window" grep -qx 'SingleMainWindow=true' "$root/usr/share/applications/$id.desktop"
 check "the metainfo validates" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 for size in 16 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png

@@ -219,6 +219,22 @@ private slots:
         QVERIFY(Form1->Visible());
     }
 
+    // The keyboard's way to the box: F1, wherever the focus is; Tab still
+    // goes between Start and Stop only.
+    void f1OpensTheAboutBox() {
+        QWidget* window = Form1->Handle();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (TButton* focused : {Form1->Button1, Form1->Button2}) {
+            focused->Widget()->setFocus();
+            ModalBoxCloser closer;
+            QTest::keyClick(focused->Widget(), Qt::Key_F1);
+            QVERIFY(closer.seen().shown);
+            QCOMPARE(closer.seen().title, "Turlikon v.1.0");
+            QCOMPARE(closer.seen().parent, Form1->Handle());
+        }
+    }
+
     void anErrorInAHandlerIsShownAndTheDrawGoesOn() {
         int calls = 0;
         FunctionHandler failOnce([&calls, tick = Form1->Timer1->OnTimer()](TObject* sender) {
