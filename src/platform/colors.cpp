@@ -14,7 +14,9 @@ TColor ReadColor(const PropertyValue& value) {
 QColor ColorToRGB(TColor color) {
     const QPalette palette = QApplication::palette();
     switch (color) {
-    case TColor::clBtnFace: return palette.color(QPalette::Button);
+    // The face of dialogs and windows, as Qt's own Windows platform maps it:
+    // a Linux desktop's buttons may be lighter than its windows (Breeze).
+    case TColor::clBtnFace: return palette.color(QPalette::Window);
     case TColor::clBtnHighlight: return palette.color(QPalette::Light);
     case TColor::clWindowText: return palette.color(QPalette::WindowText);
     }

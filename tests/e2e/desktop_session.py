@@ -305,12 +305,35 @@ class Kde:
     through ScreenShot2, window facts through a kwin script."""
 
     name = "kwin"
+    # What a Plasma session tells its programs: Qt then takes the desktop's
+    # palette from kdeglobals.
+    program_env = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+    # Breeze's own colours, as Plasma 5.27 writes them: its buttons are
+    # lighter than its windows.
+    window_colour = (239, 240, 241)
+    kdeglobals = """[Colors:Button]
+BackgroundNormal=252,252,252
+ForegroundNormal=35,38,41
+
+[Colors:View]
+BackgroundNormal=255,255,255
+ForegroundNormal=35,38,41
+
+[Colors:Window]
+BackgroundNormal=239,240,241
+ForegroundNormal=35,38,41
+
+[General]
+ColorScheme=BreezeLight
+"""
 
     def __init__(self):
         # The installed binary carries a file capability that a sandbox
         # cannot grant; a copy has none.
         shutil.copy("/usr/bin/kwin_wayland", "/tmp/kwin_wayland")
         os.makedirs(f"{HOME}/.config", exist_ok=True)
+        with open(f"{HOME}/.config/kdeglobals", "w") as out:
+            out.write(self.kdeglobals)
         extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
                  "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
         self.compositor = start("kwin", ["/tmp/kwin_wayland", "--virtual", "--width", "1280", "--height", "1024",
@@ -437,18 +460,29 @@ class Kde:
 # --- what the user sees ---------------------------------------------------
 
 def words(png):
-    """Each word OCR finds in a screenshot, scaled up twice for small text:
+    """Each word OCR finds in a screenshot, scaled up twice and three times
+    for small text (Breeze's grey on grey is read at three times only):
     (text, x, y, width, height) in the screenshot's pixels."""
-    scaled = "/tmp/ocr-x2.png"
-    subprocess.run(["convert", png, "-colorspace", "Gray", "-resize", "200%", scaled], check=True)
-    tsv = subprocess.run(["tesseract", scaled, "-", "tsv"], capture_output=True, text=True).stdout
     found = []
-    for line in tsv.splitlines()[1:]:
-        cells = line.split("\t")
-        if len(cells) == 12 and cells[11].strip():
-            x, y, w, h = (int(cells[i]) // 2 for i in (6, 7, 8, 9))
-            found.append((cells[11].strip(), x, y, w, h))
+    for scale in (2, 3):
+        scaled = f"/tmp/ocr-x{scale}.png"
+        subprocess.run(["convert", png, "-colorspace", "Gray", "-resize", f"{scale * 100}%", scaled], check=True)
+        tsv = subprocess.run(["tesseract", scaled, "-", "tsv"], capture_output=True, text=True).stdout
+        known = {word[0] for word in found}
+        for line in tsv.splitlines()[1:]:
+            cells = line.split("\t")
+            if len(cells) == 12 and cells[11].strip() and (scale == 2 or cells[11].strip() not in known):
+                x, y, w, h = (int(cells[i]) // scale for i in (6, 7, 8, 9))
+                found.append((cells[11].strip(), x, y, w, h))
     return found
+
+
+def pixel(png, x, y):
+    """The (red, green, blue) of one pixel of a screenshot, or None."""
+    out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "+repage", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True).stdout
+    found = re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1]) if out.strip() else None
+    return tuple(int(n) for n in found.groups()) if found else None
 
 
 def read_region(png, x, y, w, h):
@@ -487,6 +521,7 @@ class Run:
         how = "picked by the program" if self.chosen else "as the user chose"
         print(f"# {self.desktop.name}, {self.platform} ({how}); Xwayland at {display}", flush=True)
         log = open(f"{self.folder}/program.log", "w")
+        extra.update(getattr(self.desktop, "program_env", {}))
         program = subprocess.Popen(["turlikon"], env={**env, **extra}, stdout=log, stderr=subprocess.STDOUT)
         processes.append(program)
         try:
@@ -558,6 +593,12 @@ class Run:
         ox, oy = about[0][1] - 121, about[0][2] - 266
         start, stop_ = (ox + 84, oy + 176), (ox + 84, oy + 232)
         hx, hy, heading_height = ox + 41, oy + 10, 12
+        # The face of the window, left of the number: the desktop's own
+        # window colour, not its (lighter) button colour.
+        if getattr(desktop, "window_colour", None):
+            face = pixel(ready, ox + 4, oy + 140)
+            check(f"the window's face is the desktop's window colour {desktop.window_colour} (seen {face})",
+                  face and all(abs(a - b) <= 2 for a, b in zip(face, desktop.window_colour)))
 
         # Position and maximise, from the desktop's facts or X's.
         if x11_window:

@@ -171,6 +171,27 @@ private slots:
         if (what != "frees the owner") delete owner;
     }
 
+    // A tick whose handler opens a modal box: the ticks that fall due while
+    // it is open wait for the delivery after it, in order, never inside it.
+    void aDeliveryIsNeverReenteredFromAModalLoop() {
+        FakeExpirationCount fake;
+        TickingTimer t;
+        long inTheBox = -1;
+        t.extra = [&] {
+            if (t.ticks != 1) return;
+            fake.due = 5;  // falling due as the box opens
+            const long before = t.ticks;
+            RunEventLoop(60ms);  // the box's own loop: the timer's wakes come in it
+            AnEvent();           // and a click in the box
+            inTheBox = t.ticks - before;
+        };
+        t.timer.SetEnabled(true);
+        fake.due = 1;
+        QTRY_COMPARE(t.ticks, 6L);
+        QCOMPARE(inTheBox, 0L);
+        t.timer.SetEnabled(false);
+    }
+
     // A setter that needs a new kernel timer and gets none leaves the timer
     // disabled, as SetEnabled does: the next enabling tries again.
     void aSetterWithNoTimerToGiveLeavesItDisabled_data() {

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(Form1->Label1->Font().Charset, EASTEUROPE_CHARSET);
         QCOMPARE(Form1->Button2->Widget()->font().pixelSize(), 11);  // the window's
         QCOMPARE(Background(Form1->Label2), QApplication::palette().color(QPalette::Light));
-        QCOMPARE(Background(Form1->Label1), QApplication::palette().color(QPalette::Button));
+        QCOMPARE(Background(Form1->Label1), QApplication::palette().color(QPalette::Window));
         QVERIFY(Background(Form1->Label2) != Background(Form1->Label1));
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
@@ -166,7 +166,10 @@ private slots:
         const QImage start = Form1->Button2->Widget()->grab().toImage();
         const QImage heading = Form1->Label2->Widget()->grab().toImage();
         QApplication::setPalette(light);
-        QVERIFY(luminance(window.pixelColor(2, 2)) < 0.05);  // the form's button face
+        // The face of windows is the palette's Window, not its Button, which
+        // a desktop may make lighter (Breeze: #fcfcfc on #eff0f1).
+        QCOMPARE(window.pixelColor(2, 2), dark.color(QPalette::Window));
+        QVERIFY(luminance(window.pixelColor(2, 2)) < 0.05);
         QVERIFY(luminance(start.pixelColor(start.width() / 2, 4)) < 0.1);  // Start's face
         double darkest = 1, lightest = 0;
         for (int y = 0; y < heading.height(); ++y)
@@ -176,7 +179,7 @@ private slots:
             }
         QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(QString::number(lightest) + " on " + QString::number(darkest)));
         QVERIFY(luminance(heading.pixelColor(heading.width() - 1, 0)) < 0.1);  // its background, dark too
-        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), light.color(QPalette::Button));  // and back
+        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), light.color(QPalette::Window));  // and back
     }
 
     void startDrawsAndStopKeepsTheResult() {
