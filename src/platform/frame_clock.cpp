@@ -155,10 +155,6 @@ FrameClock::OwnFrame::~OwnFrame() {
     }
 }
 
-FrameClock::PacedChanges::PacedChanges() { ++Instance().pacedChanges_; }
-
-FrameClock::PacedChanges::~PacedChanges() { --Instance().pacedChanges_; }
-
 bool FrameClock::HoldsPaints() const {
     return holding_ && QThread::currentThread()->loopLevel() == holdingLevel_;
 }

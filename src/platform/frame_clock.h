@@ -88,18 +88,6 @@ public:
         bool wasHolding_;
         int wasLevel_;
     };
-    // Changes made from construction to destruction come at the pace of the
-    // frames, as the ticks of a frame: a label shows them at most once a
-    // frame. Any other change (a click's) is shown at once.
-    class PacedChanges {
-    public:
-        PacedChanges();
-        ~PacedChanges();
-        PacedChanges(const PacedChanges&) = delete;
-        PacedChanges& operator=(const PacedChanges&) = delete;
-    };
-    bool ChangesPaced() const { return pacedChanges_ > 0; }
-
     // Whether a repaint asked now waits: in an own frame, and not in a
     // modal box that a tick opened, whose loop must paint as usual.
     bool HoldsPaints() const;
@@ -131,7 +119,6 @@ private:
     bool compositor_ = false;
     QMetaObject::Connection rate_;
     std::vector<FrameListener*> listeners_;
-    int pacedChanges_ = 0;
     bool holding_ = false;
     int holdingLevel_ = 0;  // of the event loop that holds
     std::vector<HeldPaint*> held_;

@@ -7,9 +7,6 @@
 LabelWidget::LabelWidget() {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    frameWait_.setSingleShot(true);
-    frameWait_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frameWait_, &QTimer::timeout, this, &LabelWidget::PaintOwed);
 }
 
 void LabelWidget::SetText(const std::string& utf8) {
@@ -17,20 +14,15 @@ void LabelWidget::SetText(const std::string& utf8) {
 }
 
 // The ticks of a frame, delivered together, ask for one paint between them,
-// and ask again only where the newest text reaches beyond what is owed.
+// and ask again only where the newest text reaches beyond what is owed. They
+// come a frame apart: on the timer's own wake, whose paints are held to its
+// end, or in the compositor's frame.
 void LabelWidget::Owe(const QRect& changed) {
     const bool owing = !owed_.isEmpty();
     const bool more = !QRegion(changed).subtracted(owed_).isEmpty();
-    const bool paced = FrameClock::Instance().ChangesPaced();
     if (more) owed_ |= changed;
-    if (frameWait_.isActive()) {
-        if (paced) return;  // the wait ends in a paint of all owed
-        frameWait_.stop();  // a click's change is not kept waiting
-        PaintOwed();
-        return;
-    }
     if (held_) {
-        if (FrameClock::Instance().HoldsPaints()) return;  // so does the frame
+        if (FrameClock::Instance().HoldsPaints()) return;  // the frame ends in a paint of all owed
         held_ = false;  // a modal box's loop, inside the held frame, paints as usual
         update(owed_);
         return;
@@ -39,19 +31,7 @@ void LabelWidget::Owe(const QRect& changed) {
         if (more) update(changed);  // added to the paint asked for already
         return;
     }
-    if (!paced) {
-        PaintOwed();
-        return;
-    }
-    const qint64 frameNs = FramePeriod(screen()).count();
-    const qint64 sinceNs = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : frameNs;
-    // Captions that come once a frame, as the timer delivers them, come a
-    // little early or late by the clock: a quarter frame's grace paints each
-    // at once, where waiting out the rest would cost a wake-up a frame and
-    // make the number a frame older.
-    const qint64 earliestNs = frameNs * 3 / 4;
-    if (sinceNs >= earliestNs) PaintOwed();
-    else frameWait_.start(int((earliestNs - sinceNs + 999999) / 1000000));
+    PaintOwed();
 }
 
 // A hidden widget gets no paint for it, and needs none: it is painted whole
@@ -96,11 +76,10 @@ void LabelWidget::changeEvent(QEvent* event) {
 }
 
 void LabelWidget::paintEvent(QPaintEvent* event) {
-    sinceLastPaint_.start();
     owed_ -= event->region();
     QPainter(this).drawPixmap(0, 0, renderings_.Draw(rect(), devicePixelRatioF(), font(), background_, foreground_));
     // Part of the label only, as an expose of part of it: the rest is still owed.
-    if (!owed_.isEmpty() && !held_ && !frameWait_.isActive()) update(owed_);
+    if (!owed_.isEmpty() && !held_) update(owed_);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

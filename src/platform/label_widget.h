@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -14,11 +12,12 @@
 // What a TLabel shows: opaque, one line, aligned left and top.
 //
 // A caption may change a thousand times a second, as the timer's ticks
-// change it, but no screen shows more than its refresh rate: the repaints of
-// those changes are held to one a frame, and the last text set is always on
-// screen within one frame. Any other change (a click's) is painted at once.
-// What the screen still owes is kept as a region, which only a paint of it
-// takes away.
+// change it, but no screen shows more than its refresh rate: the ticks come
+// a frame's worth at a time, and their changes make one paint, at the
+// frame's end (see FrameClock::OwnFrame). The last text set is on screen
+// within one frame; any other change (a click's) is painted at once. What
+// the screen still owes is kept as a region, which only a paint of it takes
+// away.
 class LabelWidget : public QWidget, private HeldPaint {
     Q_OBJECT
 
@@ -52,7 +51,5 @@ private:
     int textHeight_ = -1;
     QRegion owed_;          // changed since painted: what the next paints must cover
     bool held_ = false;     // its paint waits for the end of the frame (see FrameClock::OwnFrame)
-    QTimer frameWait_;      // its paint waits for the rest of a frame since the last
-    QElapsedTimer sinceLastPaint_;
     bool pressed_ = false;
 };

@@ -59,7 +59,6 @@ void TimerScheduler::OwnWake(std::uint64_t serial) {
     const bool paced = FramePaced(*ticks);
     {
         const FrameClock::OwnFrame frame(paced && !clock.CompositorGivesFrames());
-        const FrameClock::PacedChanges pacedChanges;
         DeliverDue(*ticks);
     }
     if (paced) clock.WantFrame();
@@ -91,7 +90,6 @@ void TimerScheduler::FramePaceChanged() {
         // window back in sight after two seconds hidden has two seconds of
         // ticks due, which at the pace of frames would read as a stop.
         const std::uint64_t serial = ticks.serial_;
-        const FrameClock::PacedChanges pacedChanges;
         DeliverDue(ticks);
         if (ScheduledTicks* still = Find(serial)) still->wake_->SetPeriod(period);
     });
@@ -100,7 +98,6 @@ void TimerScheduler::FramePaceChanged() {
 bool TimerScheduler::FrameGiven() {
     if (delivering_) return false;
     bool ticked = false;
-    const FrameClock::PacedChanges pacedChanges;
     ForEachRunning([this, &ticked](ScheduledTicks& ticks) {
         // Before the ticks: a tick's handler may free its timer.
         const bool paced = FramePaced(ticks);
@@ -110,8 +107,6 @@ bool TimerScheduler::FrameGiven() {
     return ticked;
 }
 
-// Before a handler: what it changes after the ticks is shown at once, and
-// so are the ticks, as the frame that the handler's event makes.
 void TimerScheduler::DeliverAllDue() {
     // Every tick's own dispatch comes through here: nothing to do then.
     if (delivering_) return;

@@ -173,10 +173,9 @@ private slots:
         }
     }
 
-    // A tick's caption set soon after a paint waits for the rest of the
-    // frame, or for the frame's end; a paint of part of the label meanwhile
-    // (an expose, say) paints only that part of the new text, and the rest
-    // must still follow.
+    // A tick's caption waits for the end of its frame; a paint of part of
+    // the label meanwhile (an expose, say) paints only that part of the new
+    // text, and the rest must still follow.
     void aPartialPaintInTheWaitLeavesNoStalePixel() {
         auto* widget = static_cast<LabelWidget*>(label->Widget());
         QFont font("Arial");
@@ -188,7 +187,7 @@ private slots:
         timer.Loaded();
         timer.SetInterval(1);
         FunctionHandler tick([&](TObject*) {
-            widget->repaint();  // just painted: the new caption waits
+            widget->repaint();  // just painted, as a frame's paint may be late
             label->SetCaption("1");
             widget->repaint(QRect(0, 0, 4, 4));
             timer.SetEnabled(false);
@@ -213,7 +212,7 @@ private slots:
     }
 
     // A change that no tick made (a Stop's, after the last tick's) is not
-    // kept waiting for the rest of the frame: the final number shows at once.
+    // kept waiting for a frame: the final number shows at once.
     void aClicksChangeIsNotKeptWaiting() {
         FakeExpirationCount fake;
         TTimer timer(nullptr);
@@ -222,10 +221,10 @@ private slots:
         auto* widget = static_cast<LabelWidget*>(label->Widget());
         bool shownAtOnce = false;
         FunctionHandler tick([&](TObject*) {
-            widget->repaint();  // just painted: the tick's caption waits
+            widget->repaint();
             label->SetCaption("1");
             timer.SetEnabled(false);
-            // The next event, while that wait still runs: as a Stop's click.
+            // The next event, as a Stop's click.
             QTimer::singleShot(0, [&] {
                 log->painted.clear();
                 label->SetCaption("2");
