@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 
 LabelWidget::LabelWidget() {
     setFocusPolicy(Qt::NoFocus);
@@ -19,7 +20,7 @@ void LabelWidget::SetText(const std::string& utf8) {
 // end, or in the compositor's frame.
 void LabelWidget::Owe(const QRect& changed) {
     const bool owing = !owed_.isEmpty();
-    const bool more = !QRegion(changed).subtracted(owed_).isEmpty();
+    const bool more = !owed_.contains(changed);
     if (more) owed_ |= changed;
     if (held_) {
         if (FrameClock::Instance().HoldsPaints()) return;  // the frame ends in a paint of all owed
@@ -76,7 +77,10 @@ void LabelWidget::changeEvent(QEvent* event) {
 }
 
 void LabelWidget::paintEvent(QPaintEvent* event) {
-    owed_ -= event->region();
+    // What is left, rounded out to one rectangle: a few pixels more are
+    // painted again, never one less. Every tick adds to what is owed, and
+    // as a rectangle that costs no allocation.
+    owed_ = (QRegion(owed_) - event->region()).boundingRect();
     QPainter(this).drawPixmap(0, 0, renderings_.Draw(rect(), devicePixelRatioF(), font(), background_, foreground_));
     // Part of the label only, as an expose of part of it: the rest is still owed.
     if (!owed_.isEmpty() && !held_) update(owed_);

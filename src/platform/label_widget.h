@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QRegion>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -16,8 +16,7 @@
 // a frame's worth at a time, and their changes make one paint, at the
 // frame's end (see FrameClock::OwnFrame). The last text set is on screen
 // within one frame; any other change (a click's) is painted at once. What
-// the screen still owes is kept as a region, which only a paint of it takes
-// away.
+// the screen still owes is kept, and only a paint of it takes it away.
 class LabelWidget : public QWidget, private HeldPaint {
     Q_OBJECT
 
@@ -49,7 +48,7 @@ private:
     QColor background_;
     QColor foreground_;
     int textHeight_ = -1;
-    QRegion owed_;          // changed since painted: what the next paints must cover
+    QRect owed_;            // changed since painted: what the next paints must cover
     bool held_ = false;     // its paint waits for the end of the frame (see FrameClock::OwnFrame)
     bool pressed_ = false;
 };
