@@ -13,14 +13,6 @@ namespace {
 
 constexpr QEvent::Type kAskNextFrame = QEvent::User;
 
-// Each one still listening, on a copy of the list: a listener's work may
-// free listeners on the way.
-template <typename T, typename Each>
-void ForEachStill(const std::vector<T*>& list, Each each) {
-    for (T* item : std::vector<T*>(list))
-        if (std::find(list.begin(), list.end(), item) != list.end()) each(item);
-}
-
 }  // namespace
 
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
@@ -68,8 +60,6 @@ void FrameClock::Listen(FrameListener* listener) {
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
 }
 
-void FrameClock::StopListening(FrameListener* listener) { std::erase(listeners_, listener); }
-
 void FrameClock::WantFrame() {
     if (!CompositorGivesFrames()) return;
     if (standIn_) ++standIn_->framesWanted;
@@ -78,7 +68,7 @@ void FrameClock::WantFrame() {
 
 bool FrameClock::GiveFrame() {
     bool wanted = false;
-    ForEachStill(listeners_, [&wanted](FrameListener* listener) { wanted |= listener->FrameGiven(); });
+    for (FrameListener* listener : listeners_) wanted |= listener->FrameGiven();
     return wanted;
 }
 
@@ -88,7 +78,7 @@ void FrameClock::SetStandIn(StandIn* standIn) {
 }
 
 void FrameClock::PaceChanged() {
-    ForEachStill(listeners_, [](FrameListener* listener) { listener->FramePaceChanged(); });
+    for (FrameListener* listener : listeners_) listener->FramePaceChanged();
 }
 
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {

@@ -60,8 +60,9 @@ public:
     void Follow(QWidget* form);
     void Forget();
 
+    // For the life of the process: the one listener, the timers' scheduler,
+    // is never freed.
     void Listen(FrameListener* listener);
-    void StopListening(FrameListener* listener);
 
     // Asks the compositor for a frame, where it gives them and the window
     // is in sight.

@@ -29,7 +29,10 @@ void LabelWidget::Owe(const QRect& changed) {
         return;
     }
     if (owing) {
-        if (more) update(changed);  // added to the paint asked for already
+        // Added to the paint asked for already: all that is owed, as one
+        // rectangle, or the paint covers only the parts asked for, and the
+        // corners left would cost a paint of their own.
+        if (more) update(owed_);
         return;
     }
     PaintOwed();
