@@ -5,17 +5,12 @@
 # xvfb-run's --auto-servernum picks one first and starts the server after,
 # so that servers started at once in a parallel suite could pick the same,
 # and a test's client then met another test's server and its cookie
-# ("Authorization required", "cannot open display"). Nor does it listen on
-# Linux's abstract socket: a client tries that first, and one left behind
-# by a server on its way out (or one of the desktop tests' Xwayland) could
-# answer for a display whose lock this server took; once "cannot open
-# display :9" came so, in a test whose own server had started. Every
-# server of the suite does the same.
+# ("Authorization required", "cannot open display").
 # The screen is RUN_UNDER_X_SCREEN, 1024x768x24 unless set.
 # Usage: run_under_x.sh COMMAND [ARGUMENT]...
 set -u
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp -nolisten local 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 # Under load a server takes a while to start; one that ends has failed.
 for _ in $(seq 400); do

@@ -143,7 +143,7 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 # PID namespace of its own, so that what it leaves is told apart from any
 # other user's processes, and goes with the namespace.
 mkdir -m 700 "$work/home" "$work/no-bus"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -nolisten local 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 own_x=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 namespace=(unshare --pid --fork --kill-child --mount-proc)
