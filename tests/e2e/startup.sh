@@ -127,8 +127,9 @@ done
 # watches the clock.
 "$program" 2>/dev/null &
 pid=$!
-# Once Qt has begun: its connection to the display is open.
-for _ in $(seq 500); do ls -l /proc/$pid/fd 2>/dev/null | grep -q socket: && break; sleep 0.01; done
+# Once Qt has begun: its connection to the display is open, and the thread
+# that reads it runs. (The probes of the start open sockets before that.)
+for _ in $(seq 1000); do grep -qx QXcbEventQueue /proc/$pid/task/*/comm 2>/dev/null && break; sleep 0.01; done
 kill -STOP $pid
 sleep 21
 kill -CONT $pid
