@@ -87,15 +87,27 @@ void CheckScaleFactors() {
 
 // Qt runs two threads beside ours, the X event reader and D-Bus's, and its
 // accessibility bridge waits for ever for a D-Bus thread that could not be
-// made: find out first whether two can be had at once.
+// made: find out first whether two can be had at once. Each waits until
+// both have been tried, since one that had already ended would no longer
+// count against the limit.
 void CheckThreads() {
+    std::mutex gate;
     pthread_t threads[2];
     int made = 0;
     int error = 0;
-    for (pthread_t& thread : threads) {
-        error = pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
-        if (error != 0) break;
-        ++made;
+    {
+        const std::lock_guard closed(gate);
+        for (pthread_t& thread : threads) {
+            error = pthread_create(
+                &thread, nullptr,
+                [](void* gate) -> void* {
+                    const std::lock_guard passed(*static_cast<std::mutex*>(gate));
+                    return nullptr;
+                },
+                &gate);
+            if (error != 0) break;
+            ++made;
+        }
     }
     for (int i = 0; i < made; ++i) pthread_join(threads[i], nullptr);
     if (error != 0) Fail(std::string("cannot create a thread: ") + std::strerror(error));

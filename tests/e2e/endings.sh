@@ -36,7 +36,7 @@ run_row() {
     # other servers starting, exits without naming one: start another.
     for _ in 1 2 3; do
         : >"$work/display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
         server_pid=$!
         for _ in $(seq 100); do [ -s "$work/display" ] || ! kill -0 $server_pid 2>/dev/null && break; sleep 0.1; done
         [ -s "$work/display" ] && break

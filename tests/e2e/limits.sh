@@ -15,7 +15,7 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 sanitized=0
 grep -q __asan_init <(nm -D "$program" 2>/dev/null) && sanitized=1
 
-Xvfb -displayfd 3 -screen 0 640x480x8 -nolisten tcp 3>"$work/depth8" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x8 -nolisten tcp -noreset 3>"$work/depth8" >/dev/null 2>&1 &
 for _ in $(seq 100); do [ -s "$work/depth8" ] && break; sleep 0.1; done
 
 # what | "window" or "status 1" | the line on stderr | command

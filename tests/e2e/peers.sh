@@ -35,7 +35,7 @@ wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; ret
 x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
 silent_x=$(x_number); sockets+=(/tmp/.X11-unix/X$silent_x); fake silent /tmp/.X11-unix/X$silent_x
 hangup_x=$(x_number); sockets+=(/tmp/.X11-unix/X$hangup_x); fake hangup /tmp/.X11-unix/X$hangup_x
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/stopped_x" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stopped_x" >/dev/null 2>&1 &
 stopped_x_pid=$!
 pids+=($stopped_x_pid)
 wait_for "[ -s '$work/stopped_x' ]"

@@ -6,11 +6,14 @@
 # so that servers started at once in a parallel suite could pick the same,
 # and a test's client then met another test's server and its cookie
 # ("Authorization required", "cannot open display").
+# The server does not reset when its last client goes (-noreset), as no
+# desktop's does while its window manager runs: a program started right
+# after another one ended would meet the reset and could not connect.
 # The screen is RUN_UNDER_X_SCREEN, 1024x768x24 unless set.
 # Usage: run_under_x.sh COMMAND [ARGUMENT]...
 set -u
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 # Under load a server takes a while to start; one that ends has failed.
 for _ in $(seq 400); do

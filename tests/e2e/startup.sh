@@ -2,9 +2,11 @@
 # How the real program starts, or refuses to: the command line, and every
 # way the start can fail, each with its exit status and its one line on
 # standard error (the limits it may meet: limits.sh; the peers: peers.sh).
-# Usage: startup.sh path/to/turlikon   (DISPLAY must be set)
+# Usage: startup.sh path/to/turlikon path/to/threads_end_first.so
+# (DISPLAY must be set)
 set -u
 program=$1
+threads_end_first=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/checks.sh"
@@ -15,7 +17,8 @@ sanitized=0
 grep -q __asan_init <(nm -D "$program" 2>/dev/null) && sanitized=1
 
 # A copy that another user may run, for the row that runs as nobody.
-chmod 755 "$work" && mkdir -m 755 "$work/bin" && cp "$program" "$work/bin/turlikon" && chmod 755 "$work/bin/turlikon"
+chmod 755 "$work" && mkdir -m 755 "$work/bin" && cp "$program" "$threads_end_first" "$work/bin/" &&
+    chmod 755 "$work/bin/turlikon" "$work/bin/${threads_end_first##*/}"
 mkdir -m 700 "$work/runtime"
 
 # what | status | the first line of stderr (of stdout, with "out:"; the last
@@ -37,7 +40,10 @@ rows=(
     "a geometry that is not one|2|turlikon: invalid geometry '100x+5': it takes the form [=][WxH][{+-}X{+-}Y]|$program -geometry 100x+5"
 )
 if [ "$sanitized" = 0 ]; then
-    rows+=("no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")
+    # The preloaded row first: a start that hangs here is killed, and
+    # nobody's processes are counted a while after, failing the next start.
+    rows+=("no threads to be had, each ending before the next is made|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; LD_PRELOAD=$work/bin/${threads_end_first##*/} exec $work/bin/turlikon'"
+           "no threads to be had|1|turlikon: cannot create a thread: Resource temporarily unavailable|runuser -u nobody -- bash -c 'ulimit -u 2; exec $work/bin/turlikon'")
 fi
 [ "$(id -u)" = 0 ] || echo "note: not root, so the row run as nobody may not apply"
 
@@ -125,7 +131,7 @@ done
 # Stopped for longer than any start should take, right as it starts (a
 # debugger, a frozen cgroup), it still comes up once continued: nothing
 # watches the clock.
-"$program" 2>/dev/null &
+"$program" 2>"$work/err" &
 pid=$!
 # Once Qt has begun: its connection to the display is open, and the thread
 # that reads it runs. (The probes of the start open sockets before that.)
@@ -134,9 +140,12 @@ kill -STOP $pid
 sleep 21
 kill -CONT $pid
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
-[ -n "$window" ] && kill -0 $pid 2>/dev/null && echo "ok: stopped for 21 s as it starts, it comes up once continued" ||
-    fail "stopped for 21 s as it starts: no window"
-kill $pid 2>/dev/null; wait $pid 2>/dev/null
+if [ -n "$window" ] && kill -0 $pid 2>/dev/null; then
+    echo "ok: stopped for 21 s as it starts, it comes up once continued"
+    kill $pid; wait $pid 2>/dev/null
+else
+    wait $pid; fail "stopped for 21 s as it starts: no window; status $?, stderr: '$(head -3 "$work/err")'"
+fi
 
 # With no session bus, the program starts none: no process of its outlives
 # it, and it writes nothing into an empty home. In an X server of its own,
@@ -144,7 +153,7 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 # PID namespace of its own, so that what it leaves is told apart from any
 # other user's processes, and goes with the namespace.
 mkdir -m 700 "$work/home" "$work/no-bus"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 own_x=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 namespace=(unshare --pid --fork --kill-child --mount-proc)
