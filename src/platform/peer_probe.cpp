@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <netdb.h>
 #include <poll.h>
@@ -15,6 +17,8 @@
 #include <utility>
 #include <vector>
 #include <wayland-client.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace peer_probe {
 namespace {
@@ -364,6 +368,26 @@ Connected OpenBus(const std::string& address, const Deadline& deadline) {
     return bus;
 }
 
+// A request's reply, within the deadline: the connection is read only as
+// far as the socket has bytes.
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> AwaitXReply(xcb_connection_t* connection, unsigned int sequence,
+                                                          const Deadline& deadline) {
+    xcb_flush(connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            std::free(error);
+            return {static_cast<Reply*>(reply), &std::free};
+        }
+        if (xcb_connection_has_error(connection) || !WaitFor(xcb_get_file_descriptor(connection), POLLIN, deadline))
+            return {nullptr, &std::free};
+        // Reads what came; events, which none are asked for, are let go.
+        std::free(xcb_poll_for_event(connection));
+    }
+}
+
 }  // namespace
 
 Answer XServer(const std::string& display, std::chrono::milliseconds within) {
@@ -486,6 +510,31 @@ AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chr
     const std::uint32_t length = ReadU32(reply->body.data(), reply->little);
     if (length > reply->body.size() - 4) return {Answer::silent, {}};
     return {Answer::answers, reply->body.substr(4, length)};
+}
+
+AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    // The setup itself has no deadline: this comes right after the server
+    // has answered one, as Qt's own connection does.
+    int screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.c_str(), &screenNumber), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get())) return {Answer::gone, {}};
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0) return {Answer::answers, {}};
+    static constexpr std::string_view name = "AT_SPI_BUS";
+    const auto atom = AwaitXReply<xcb_intern_atom_reply_t>(
+        connection.get(), xcb_intern_atom(connection.get(), 1, name.size(), name.data()).sequence, deadline);
+    if (!atom) return {Answer::silent, {}};
+    if (atom->atom == XCB_ATOM_NONE) return {Answer::answers, {}};
+    const auto property = AwaitXReply<xcb_get_property_reply_t>(
+        connection.get(),
+        xcb_get_property(connection.get(), 0, screens.data->root, atom->atom, XCB_ATOM_STRING, 0, 128).sequence,
+        deadline);
+    if (!property) return {Answer::silent, {}};
+    const auto* value = static_cast<const char*>(xcb_get_property_value(property.get()));
+    return {Answer::answers, std::string(value, static_cast<std::size_t>(xcb_get_property_value_length(property.get())))};
 }
 
 }  // namespace peer_probe

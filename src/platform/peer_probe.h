@@ -51,4 +51,9 @@ struct AccessibilityBus {
 };
 AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chrono::milliseconds within = kWithin);
 
+// The accessibility bus's address that its launcher leaves on an X server's
+// root window (AT_SPI_BUS), where Qt's bridge on X11 also connects, whether
+// or not a screen reader is on. It stays there after the bus has stopped.
+AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within = kWithin);
+
 }  // namespace peer_probe

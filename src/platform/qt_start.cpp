@@ -265,7 +265,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
-    for (const std::string& note : LeaveOutSilentSessionPeers()) Say(note);
+    for (const std::string& note : LeaveOutSilentSessionPeers(windowSystem.x11Display)) Say(note);
     passOn = qInstallMessageHandler(Hold);
     started.application = std::make_unique<QApplication>(argc, argv);
     // Qt's X11 backing store has no image format below 16 bits a pixel: it

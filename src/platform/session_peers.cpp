@@ -49,7 +49,7 @@ std::string IbusAddress() {
 
 }  // namespace
 
-std::vector<std::string> LeaveOutSilentSessionPeers() {
+std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Display) {
     std::vector<std::string> notes;
     if (qEnvironmentVariableIsSet("SESSION_MANAGER") &&
         peer_probe::SessionManager(Env("SESSION_MANAGER")) == Answer::silent) {
@@ -72,6 +72,14 @@ std::vector<std::string> LeaveOutSilentSessionPeers() {
         const peer_probe::AccessibilityBus found = peer_probe::AccessibilityBusAddress(bus);
         accessibilitySilent = found.answer == Answer::silent ||
                               (!found.address.empty() && peer_probe::Bus(found.address) == Answer::silent);
+        // The bridge connects at once to the bus the root window names, even
+        // one whose launcher has gone and left the name behind.
+        if (!accessibilitySilent && !x11Display.empty()) {
+            const peer_probe::AccessibilityBus named = peer_probe::XAccessibilityBusAddress(x11Display);
+            accessibilitySilent = named.answer == Answer::silent ||
+                                  (!named.address.empty() && named.address != found.address &&
+                                   peer_probe::Bus(named.address) == Answer::silent);
+        }
     }
     if (accessibilitySilent) {
         // An address no connection can be made to: the bridge gives up at once.

@@ -5,11 +5,14 @@
 
 // The session's services that Qt meets as it starts, each of which it waits
 // for without a deadline: the session manager (libSM), the session bus and
-// the accessibility bus (the accessibility bridge, while the form is read),
-// and ibus where it is the input method. Each is asked for an answer first;
+// the accessibility bus (the accessibility bridge, while the form is read;
+// on X11, also the one that the X server's root window names), and ibus
+// where it is the input method. Each is asked for an answer first;
 // one that is there but does not answer in time is left out of this run, as
 // if it were not there, and a line for standard error says so. Where there
 // is no session bus at all, libdbus is kept from starting one (through
 // dbus-launch: a dbus-daemon that would outlive the program, and a file in
 // the user's home).
-std::vector<std::string> LeaveOutSilentSessionPeers();
+// `x11Display` is the X server that Qt connects to, or empty where it goes
+// elsewhere.
+std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Display);

@@ -26,22 +26,24 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
         compositor = peer_probe::WaylandCompositor();
         if (compositor.answer == Answer::silent) {
             const std::string why = "the Wayland compositor at " + wayland + " does not answer";
-            if (userChose || display.empty()) return {"cannot start: " + why, true};
+            if (userChose || display.empty()) return {"cannot start: " + why, true, {}};
             qputenv("QT_QPA_PLATFORM", "xcb");
-            return {why + ": going to X11"};
+            return {why + ": going to X11", false, display};
         }
         // Framed and placed by the desktop through its Xwayland.
         if (!userChose && compositor.answer == Answer::answers && !compositor.decorates && !display.empty()) {
             qputenv("QT_QPA_PLATFORM", "xcb");
-            return {};
+            return {{}, false, display};
         }
     }
     if (display.empty() || (userChose && !platform.starts_with("xcb"))) return {};
-    if (peer_probe::XServer(display) != Answer::silent) return {};
+    // Qt tries Wayland first where there is one, and X11 where it fails.
+    const bool toX11 = userChose || compositor.answer != Answer::answers;
+    if (peer_probe::XServer(display) != Answer::silent) return {{}, false, toX11 ? display : std::string()};
     const std::string why = "the X server at " + display + " does not answer";
     if (!userChose && compositor.answer == Answer::answers) {
         qputenv("QT_QPA_PLATFORM", "wayland");
-        return {why + ": going to Wayland"};
+        return {why + ": going to Wayland", false, {}};
     }
-    return {"cannot start: " + why, true};
+    return {"cannot start: " + why, true, {}};
 }

@@ -19,5 +19,6 @@
 struct WindowSystemChoice {
     std::string note;  // one line for standard error, or empty
     bool cannotStart = false;
+    std::string x11Display;  // the X server that Qt connects to, where it goes to X11
 };
 WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const std::string& chosenDisplay);

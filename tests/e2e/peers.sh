@@ -81,6 +81,10 @@ a11y_session launcher-stopped
 freeze "$launcher"
 a11y_session a11y-bus-stopped
 for child in $(pgrep -P "$launcher"); do freeze "$child"; done
+# Each launcher also names its bus on the X server's root window, and the
+# name stays after it has gone: the row that wants it sets it itself.
+root_bus=$(xprop -root AT_SPI_BUS | sed -n 's/^AT_SPI_BUS(STRING) = "\(.*\)"$/\1/p')
+xprop -root -remove AT_SPI_BUS
 
 # ibus, with its address where Qt's plugin looks, stopped.
 ibus-daemon --panel=disable --xim=false >"$work/ibus.log" 2>&1 &
@@ -119,8 +123,9 @@ rows=(
 )
 # "Within a few seconds": each silent peer costs the probe's 3 s.
 deadline=10
-for row in "${rows[@]}"; do
-    IFS='|' read -r what expect line environment <<<"$row"
+run_row() {
+    local what expect line environment start pid window took status
+    IFS='|' read -r what expect line environment <<<"$1"
     : >"$work/err"
     start=$(date +%s%N)
     # shellcheck disable=SC2086 # the environment splits into assignments
@@ -137,5 +142,16 @@ for row in "${rows[@]}"; do
     wait $pid
     status=$?
     judge_start "$what" "$expect" "$line" "$status" "$window" "$work/err" " after $took ms"
-done
+}
+for row in "${rows[@]}"; do run_row "$row"; done
+
+# On X11 the bridge also connects, at once, to the bus that the root window
+# names, with the session bus's own one running.
+if [ -n "$root_bus" ]; then
+    xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$root_bus"
+    run_row "accessibility bus named on the root window, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|"
+    xprop -root -remove AT_SPI_BUS
+else
+    fail "the accessibility bus's launcher named no bus on the root window"
+fi
 finish
