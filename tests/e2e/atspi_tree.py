@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What assistive technologies find of the real program over AT-SPI: its
 tree, the Press action of [About], and the events of a draw.
-Usage: atspi_tree.py path/to/turlikon   (inside dbus-run-session and xvfb-run,
+Usage: atspi_tree.py path/to/turlikon   (inside an X server and dbus-run-session,
 with the accessibility bus up)"""
 import sys
 

@@ -9,7 +9,7 @@ clock jumps past that moment in one step and stands there.
 Presses come through AT-SPI, which reaches a minimised window; the window is
 minimised and restored through openbox, as a user's click would.
 Usage: hidden_stop.py path/to/turlikon path/to/stepped_clock.so
-(inside dbus-run-session, an X server and with_atspi.sh)"""
+(inside an X server, dbus-run-session and with_atspi.sh)"""
 import ctypes
 import mmap
 import os

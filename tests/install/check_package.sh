@@ -33,7 +33,8 @@ for file in usr/games/turlikon usr/share/applications/$id.desktop usr/share/meta
 done
 check "the package's binary is built with bindnow" \
     bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/games/turlikon > '$work/binary' && readelf -d '$work/binary' | grep -q BIND_NOW"
-lintian -EvIL +pedantic "$changes" >"$work/lintian" 2>&1
+# Its temporary files, which it leaves, in the test's own folder.
+mkdir "$work/tmp" && TMPDIR=$work/tmp lintian -EvIL +pedantic "$changes" >"$work/lintian" 2>&1
 check "lintian on the .changes finds no error and no warning" bash -c "! grep -E '^(E|W):' '$work/lintian'"
 grep -E '^(E|W):' "$work/lintian"
 
