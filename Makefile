@@ -31,8 +31,12 @@ program: deps-build
 run: program
 	$(BUILD_DIR)/src/window/turlikon
 
+# The suite draws the program as each desktop would, in sessions of its own:
+# the desktop that `make test` runs in is not one of them.
+SUITE_ENV = env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE
+
 test: deps-test build
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
 
 # The program as it ships: Release, with the hardening flags that Debian's
 # dpkg-buildflags gives (bindnow and fortify included).
@@ -61,7 +65,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
 sanitize: deps-test
 	cmake -S . -B $(BUILD_DIR)-sanitize -DTURLIKON_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-sanitize --parallel $(JOBS)
-	cd $(BUILD_DIR)-sanitize && $(SANITIZER_ENV) ctest --output-on-failure --parallel $(JOBS)
+	cd $(BUILD_DIR)-sanitize && $(SUITE_ENV) $(SANITIZER_ENV) ctest --output-on-failure --parallel $(JOBS)
 
 # libFuzzer on the form-description reader for FUZZ_SECONDS, from the seed
 # corpus and the real form description. What it finds is left in

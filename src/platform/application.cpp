@@ -62,7 +62,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     InstallAccessibility();
     StartWithClassicStyle(chosen.style);
     // The system colours are the desktop's, and follow it when it changes.
-    FollowDesktopPalette([this] {
+    FollowDesktopPalette(chosen.style || chosen.theme || qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE"), [this] {
         for (TComponent* component : Components())
             if (auto* form = dynamic_cast<TForm*>(component)) form->SystemColorsChanged();
     });

@@ -132,6 +132,6 @@ QtChoices ProcessCommandLine(int& argc, char** argv, const std::string& program,
         if (position) RequestPosition(*position);
     }
     RemoveGeometry(argc, argv);
-    return {parser.isSet(QStringLiteral("style")), parser.value(QStringLiteral("platform")).toStdString(),
-            parser.value(QStringLiteral("display")).toStdString()};
+    return {parser.isSet(QStringLiteral("style")), parser.isSet(QStringLiteral("platformtheme")),
+            parser.value(QStringLiteral("platform")).toStdString(), parser.value(QStringLiteral("display")).toStdString()};
 }

@@ -12,6 +12,7 @@
 // Returns what the command line chooses for Qt.
 struct QtChoices {
     bool style = false;    // -style
+    bool theme = false;    // -platformtheme
     std::string platform;  // -platform, empty where not given
     std::string display;   // -display, empty where not given
 };

@@ -9,6 +9,7 @@
 #include "application_manifest.h"
 #include "button.h"
 #include "control.h"
+#include "desktop_palette.h"
 #include "dispatch.h"
 #include "exceptions.h"
 #include "fake_count.h"
@@ -60,6 +61,48 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, text);
         QCOMPARE(QString::fromStdString(IntToStr(value)), text);
+    }
+
+    // What a Plasma colour scheme's file gives the palette, and what of it
+    // is left to the palette the program started with.
+    void aPlasmaSchemeFileGivesThePalette_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("windowText");
+        QTest::addColumn<QColor>("button");
+        QTest::newRow("Breeze Dark") << QByteArray("[Colors:Window]\nBackgroundNormal=32,35,38\nForegroundNormal=252,252,252\n"
+                                                   "[Colors:Button]\nBackgroundNormal=41,44,48\n")
+                                     << QColor(32, 35, 38) << QColor(252, 252, 252) << QColor(41, 44, 48);
+        QTest::newRow("with an alpha, and blanks")
+            << QByteArray("[Colors:Window]\nBackgroundNormal= 239, 240, 241, 255\n") << QColor(239, 240, 241)
+            << QColor(1, 2, 3) << QColor(4, 5, 6);
+        QTest::newRow("no colour groups") << QByteArray("[General]\nColorScheme=BreezeDark\n") << QColor(7, 8, 9)
+                                          << QColor(1, 2, 3) << QColor(4, 5, 6);
+        QTest::newRow("a channel out of range") << QByteArray("[Colors:Window]\nBackgroundNormal=256,0,0\n")
+                                                << QColor(7, 8, 9) << QColor(1, 2, 3) << QColor(4, 5, 6);
+        QTest::newRow("too few channels") << QByteArray("[Colors:Window]\nBackgroundNormal=10,20\n") << QColor(7, 8, 9)
+                                          << QColor(1, 2, 3) << QColor(4, 5, 6);
+        QTest::newRow("not numbers") << QByteArray("[Colors:Window]\nBackgroundNormal=#202326\n") << QColor(7, 8, 9)
+                                     << QColor(1, 2, 3) << QColor(4, 5, 6);
+    }
+    void aPlasmaSchemeFileGivesThePalette() {
+        QFETCH(QByteArray, file);
+        QFETCH(QColor, window);
+        QFETCH(QColor, windowText);
+        QFETCH(QColor, button);
+        QTemporaryDir folder;
+        QFile kdeglobals(folder.filePath("kdeglobals"));
+        QVERIFY(kdeglobals.open(QIODevice::WriteOnly));
+        kdeglobals.write(file);
+        kdeglobals.close();
+        QPalette started;
+        started.setColor(QPalette::Window, QColor(7, 8, 9));
+        started.setColor(QPalette::WindowText, QColor(1, 2, 3));
+        started.setColor(QPalette::Button, QColor(4, 5, 6));
+        const QPalette palette = KdePalette(kdeglobals.fileName(), started);
+        QCOMPARE(palette.color(QPalette::Window), window);
+        QCOMPARE(palette.color(QPalette::WindowText), windowText);
+        QCOMPARE(palette.color(QPalette::Button), button);
     }
 
     void mulDivRoundsHalfAwayFromZero_data() {

@@ -1,0 +1,102 @@
+#!/bin/bash
+# The desktop's light or dark preference and Plasma's colours, at start and
+# while the program runs, published by a portal of the test's own
+# (fake_portal.py), in openbox. Judged from the window's pixels: the face
+# beside the number, and the number's own colour.
+# Usage: run_under_x.sh dbus-run-session -- desktop_scheme.sh path/to/turlikon
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/checks.sh"
+. "$here/window_manager.sh"
+work=$(mktemp -d)
+portal_pid=
+cleanup() {
+    kill $(jobs -p) 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_openbox || exit 1
+
+# The portal, fed its changes through a pipe; ready once it owns its name.
+start_portal() {
+    rm -f "$work/to_portal"
+    mkfifo "$work/to_portal"
+    /usr/bin/python3 "$here/fake_portal.py" "$1" <"$work/to_portal" >"$work/portal.out" 2>&1 &
+    portal_pid=$!
+    exec 8>"$work/to_portal"
+    for _ in $(seq 200); do grep -q ready "$work/portal.out" && return 0; sleep 0.05; done
+    fail "the portal did not come up"; cat "$work/portal.out"
+    return 1
+}
+stop_portal() { exec 8>&-; wait $portal_pid 2>/dev/null; }
+
+start_program() {
+    env "$@" "$program" 2>"$work/err" &
+    program_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+    [ -n "$window" ] || { fail "no window with $*"; cat "$work/err"; }
+}
+stop_program() { kill $program_pid 2>/dev/null; wait $program_pid 2>/dev/null; }
+
+# "r,g,b" of the face, left of the number; how many of the number's pixels
+# are the colour given.
+face() { import -window "$window" -crop 1x1+4+100 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:; }
+number_pixels() { import -window "$window" -crop 100x90+35+45 +repage -depth 8 txt:- | grep -c "($1)"; }
+looks() {  # looks FACE TEXT: the face is FACE, and the number is drawn in TEXT
+    local seen
+    seen=$(face)
+    [ "$seen" = "$1" ] && [ "$(number_pixels "$2")" -gt 200 ] || { last_seen=$seen; false; }
+}
+becomes() {  # becomes WHAT FACE TEXT: within 10 s
+    for _ in $(seq 50); do looks "$2" "$3" && { echo "ok: $1 (face $2, text $3)"; return; }; sleep 0.2; done
+    fail "$1: the face is $last_seen, not $2, or the number is not drawn in $3"
+}
+last_seen=
+
+# GNOME: Adwaita's dark and light palettes.
+start_portal 1 && start_program XDG_CURRENT_DESKTOP=GNOME
+becomes "GNOME preferring dark: dark at start" 36,36,36 255,255,255
+echo "scheme 2" >&8
+becomes "GNOME changed to prefer light while it runs: light" 250,250,250 50,50,50
+echo "scheme 1" >&8
+becomes "GNOME changed back to dark while it runs: dark" 36,36,36 255,255,255
+stop_program
+start_program XDG_CURRENT_DESKTOP=GNOME QT_STYLE_OVERRIDE=Fusion
+becomes "GNOME preferring dark, with a style the user chose: the style's own palette" 239,239,239 0,0,0
+stop_program
+stop_portal
+
+# Plasma: its colour scheme, from kdeglobals, read again when it changes.
+mkdir -p "$work/config"
+kde_scheme() {  # kde_scheme WINDOW WINDOW_TEXT BUTTON VIEW: a kdeglobals of these
+    cat >"$work/config/kdeglobals.new" <<EOF
+[Colors:Window]
+BackgroundNormal=$1
+ForegroundNormal=$2
+[Colors:Button]
+BackgroundNormal=$3
+ForegroundNormal=$2
+[Colors:View]
+BackgroundNormal=$4
+ForegroundNormal=$2
+EOF
+    mv "$work/config/kdeglobals.new" "$work/config/kdeglobals"
+}
+kde_scheme 32,35,38 252,252,252 41,44,48 20,22,24  # Breeze Dark
+start_portal 1 &&
+    start_program XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_HOME="$work/config"
+becomes "Plasma in Breeze Dark: dark at start" 32,35,38 252,252,252
+kde_scheme 239,240,241 35,38,41 252,252,252 255,255,255  # Breeze
+echo "kde Colors:Window BackgroundNormal 239,240,241" >&8
+echo "scheme 0" >&8
+becomes "Plasma changed to Breeze while it runs: light" 239,240,241 35,38,41
+stop_program
+stop_portal
+
+# Without a portal: as Qt starts.
+start_program XDG_CURRENT_DESKTOP=GNOME
+becomes "GNOME without a portal: light" 250,250,250 50,50,50
+stop_program
+finish
