@@ -197,6 +197,14 @@ class Gnome:
         # Its banners would cover the top of the screen.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"], env=env,
                        check=True)
+        # What the session's services that the bus starts (the desktop portal
+        # and its backends among them) are told, as gnome-session tells them.
+        activation = {name: env[name] for name in ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                   "XDG_CACHE_HOME", "GSETTINGS_BACKEND", "WAYLAND_DISPLAY",
+                                                   "NO_AT_BRIDGE")}
+        activation.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland", DBUS_SYSTEM_BUS_ADDRESS=address)
+        call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+             (activation,), "(a{ss})")
         return {"DBUS_SYSTEM_BUS_ADDRESS": address}
 
     def eval(self, script):
@@ -716,8 +724,66 @@ class Run:
                 value("Height"))
 
 
+def follow_gnome_scheme(desktop):
+    """GNOME's dark style through the desktop's own portal (xdg-desktop-portal
+    and its GTK backend, which reads the setting from gsettings): dark at
+    start, light once changed while the program runs. Judged by how many of
+    a screenshot's pixels are each Adwaita face."""
+    folder = f"{HERE}/{desktop.name}-scheme"
+    os.makedirs(folder)
+    # The portal runs in a session from its start; here it is started now, as
+    # the bus starts it for any program that asks (the program itself
+    # starts none).
+    try:
+        call("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+             "Read", ("org.freedesktop.appearance", "color-scheme"), "(ss)")
+    except GLib.Error as error:
+        fail(f"the desktop portal does not answer: {error.message}")
+        return
+
+    def scheme(value):
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value], env=env, check=True)
+
+    def faces(name):
+        path = f"{folder}/{name}.png"
+        if not desktop.screenshot(path):
+            return None
+        histogram = subprocess.run(["convert", path, "-depth", "8", "-format", "%c", "histogram:info:-"],
+                                   capture_output=True, text=True).stdout
+        counts = {}
+        for line in histogram.splitlines():
+            found = re.match(r"\s*(\d+):\s*\((\d+),(\d+),(\d+)", line)
+            if found:
+                counts[tuple(int(n) for n in found.groups()[1:])] = int(found.group(1))
+        return counts.get((36, 36, 36), 0), counts.get((250, 250, 250), 0)
+
+    def shows(name, dark):
+        seen = faces(name)
+        # The window's face, 170 x 284 less its number, buttons and heading.
+        return seen and (seen[0] > 20000 and seen[1] < 5000 if dark else seen[1] > 20000 and seen[0] < 5000)
+
+    scheme("prefer-dark")
+    display, auth = xwayland_display() or (None, None)
+    extra = {"XDG_CURRENT_DESKTOP": "GNOME", "DISPLAY": display or "", "XAUTHORITY": auth or ""}
+    log = open(f"{folder}/program.log", "w")
+    program = subprocess.Popen(["turlikon"], env={**env, **extra}, stdout=log, stderr=subprocess.STDOUT)
+    processes.append(program)
+    try:
+        check(f"GNOME preferring dark: the window is dark at start ({desktop.name}-scheme/dark.png)",
+              eventually(lambda: shows("dark", True), 20, 0.5))
+        scheme("prefer-light")
+        check(f"GNOME changed to prefer light while it runs: the window is light ({desktop.name}-scheme/light.png)",
+              eventually(lambda: shows("light", False), 20, 0.5))
+        scheme("default")
+        check(f"GNOME with no preference: the window stays light ({desktop.name}-scheme/default.png)",
+              eventually(lambda: shows("default", False), 20, 0.5))
+    finally:
+        stop(program)
+        log.close()
+
+
 def too_long(*_):
-    fail("the session took over 200 s: it ends here")
+    fail("the session took over 320 s: it ends here")
     raise SystemExit(1)
 
 
@@ -726,7 +792,7 @@ def main():
     # Before CTest's own limit, so that what was seen, and where it stuck, is
     # printed and everything is stopped.
     signal.signal(signal.SIGALRM, too_long)
-    signal.alarm(200)
+    signal.alarm(320)
     try:
         desktop = Kde() if name == "kwin" else Gnome(shell=name == "gnome-shell")
         # Where the compositor draws no frames, the program goes to Xwayland.
@@ -734,6 +800,8 @@ def main():
         other = "x11" if picked == "wayland" else "wayland"
         Run(desktop, picked, True).go()
         Run(desktop, other, False).go()
+        if name == "gnome-shell":
+            follow_gnome_scheme(desktop)
         desktop.end()
     finally:
         stop_all()
