@@ -121,6 +121,17 @@ def own(name):
     pump(0.2)
 
 
+def tell_activation_environment(**desktop):
+    """What the session's services that the bus starts (the desktop portal and
+    its backends among them) are told, as a session manager tells them."""
+    activation = {name: env[name] for name in ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "XDG_CACHE_HOME", "GSETTINGS_BACKEND", "WAYLAND_DISPLAY",
+                                               "NO_AT_BRIDGE")}
+    activation.update(XDG_SESSION_TYPE="wayland", **desktop)
+    call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+         (activation,), "(a{ss})")
+
+
 def pump(seconds):
     """Lets the bus's signals in."""
     context = GLib.MainContext.default()
@@ -197,14 +208,7 @@ class Gnome:
         # Its banners would cover the top of the screen.
         subprocess.run(["gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"], env=env,
                        check=True)
-        # What the session's services that the bus starts (the desktop portal
-        # and its backends among them) are told, as gnome-session tells them.
-        activation = {name: env[name] for name in ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                                   "XDG_CACHE_HOME", "GSETTINGS_BACKEND", "WAYLAND_DISPLAY",
-                                                   "NO_AT_BRIDGE")}
-        activation.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland", DBUS_SYSTEM_BUS_ADDRESS=address)
-        call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
-             (activation,), "(a{ss})")
+        tell_activation_environment(XDG_CURRENT_DESKTOP="GNOME", DBUS_SYSTEM_BUS_ADDRESS=address)
         return {"DBUS_SYSTEM_BUS_ADDRESS": address}
 
     def eval(self, script):
@@ -342,6 +346,7 @@ ColorScheme=BreezeLight
         os.makedirs(f"{HOME}/.config", exist_ok=True)
         with open(f"{HOME}/.config/kdeglobals", "w") as out:
             out.write(self.kdeglobals)
+        tell_activation_environment(QT_QPA_PLATFORM="wayland", **self.program_env)
         extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
                  "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
         self.compositor = start("kwin", ["/tmp/kwin_wayland", "--virtual", "--width", "1280", "--height", "1024",
@@ -724,11 +729,23 @@ class Run:
                 value("Height"))
 
 
-def follow_gnome_scheme(desktop):
-    """GNOME's dark style through the desktop's own portal (xdg-desktop-portal
-    and its GTK backend, which reads the setting from gsettings): dark at
-    start, light once changed while the program runs. Judged by how many of
-    a screenshot's pixels are each Adwaita face."""
+def colour_counts(png):
+    """How many pixels of a screenshot are each colour."""
+    histogram = subprocess.run(["convert", png, "-depth", "8", "-format", "%c", "histogram:info:-"],
+                               capture_output=True, text=True).stdout
+    counts = {}
+    for line in histogram.splitlines():
+        found = re.match(r"\s*(\d+):\s*\((\d+),(\d+),(\d+)", line)
+        if found:
+            counts[tuple(int(n) for n in found.groups()[1:])] = int(found.group(1))
+    return counts
+
+
+def follow_scheme(desktop, program_env, steps):
+    """The desktop's light or dark scheme through its own portal, the first
+    step's as the program starts, each later one changed while it runs.
+    A step: (what, how the desktop is set, its window face, the other face);
+    judged by how many of a screenshot's pixels are each face."""
     folder = f"{HERE}/{desktop.name}-scheme"
     os.makedirs(folder)
     # The portal runs in a session from its start; here it is started now, as
@@ -741,45 +758,53 @@ def follow_gnome_scheme(desktop):
         fail(f"the desktop portal does not answer: {error.message}")
         return
 
-    def scheme(value):
-        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value], env=env, check=True)
-
-    def faces(name):
-        path = f"{folder}/{name}.png"
+    def shows(path, face, other):
         if not desktop.screenshot(path):
-            return None
-        histogram = subprocess.run(["convert", path, "-depth", "8", "-format", "%c", "histogram:info:-"],
-                                   capture_output=True, text=True).stdout
-        counts = {}
-        for line in histogram.splitlines():
-            found = re.match(r"\s*(\d+):\s*\((\d+),(\d+),(\d+)", line)
-            if found:
-                counts[tuple(int(n) for n in found.groups()[1:])] = int(found.group(1))
-        return counts.get((36, 36, 36), 0), counts.get((250, 250, 250), 0)
-
-    def shows(name, dark):
-        seen = faces(name)
+            return False
+        counts = colour_counts(path)
         # The window's face, 170 x 284 less its number, buttons and heading.
-        return seen and (seen[0] > 20000 and seen[1] < 5000 if dark else seen[1] > 20000 and seen[0] < 5000)
+        return counts.get(face, 0) > 20000 and counts.get(other, 0) < 5000
 
-    scheme("prefer-dark")
+    steps[0][1]()
     display, auth = xwayland_display() or (None, None)
-    extra = {"XDG_CURRENT_DESKTOP": "GNOME", "DISPLAY": display or "", "XAUTHORITY": auth or ""}
+    extra = {**program_env, "DISPLAY": display or "", "XAUTHORITY": auth or ""}
     log = open(f"{folder}/program.log", "w")
     program = subprocess.Popen(["turlikon"], env={**env, **extra}, stdout=log, stderr=subprocess.STDOUT)
     processes.append(program)
     try:
-        check(f"GNOME preferring dark: the window is dark at start ({desktop.name}-scheme/dark.png)",
-              eventually(lambda: shows("dark", True), 20, 0.5))
-        scheme("prefer-light")
-        check(f"GNOME changed to prefer light while it runs: the window is light ({desktop.name}-scheme/light.png)",
-              eventually(lambda: shows("light", False), 20, 0.5))
-        scheme("default")
-        check(f"GNOME with no preference: the window stays light ({desktop.name}-scheme/default.png)",
-              eventually(lambda: shows("default", False), 20, 0.5))
+        for number, (what, change, face, other) in enumerate(steps, 1):
+            if number > 1:
+                change()
+            name = f"{desktop.name}-scheme/{number:02d}.png"
+            check(f"{what}: the window's face is {face} ({name})",
+                  eventually(lambda: shows(f"{HERE}/{name}", face, other), 20, 0.5))
     finally:
         stop(program)
         log.close()
+
+
+def gnome_scheme(value):
+    subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value], env=env, check=True)
+
+
+def plasma_scheme(name):
+    subprocess.run(["plasma-apply-colorscheme", name], env={**env, "QT_QPA_PLATFORM": "wayland"}, check=True,
+                   capture_output=True)
+
+
+ADWAITA_DARK, ADWAITA_LIGHT = (36, 36, 36), (250, 250, 250)
+BREEZE_DARK, BREEZE_LIGHT = (42, 46, 50), (239, 240, 241)
+GNOME_STEPS = [
+    ("GNOME preferring dark, at start", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK, ADWAITA_LIGHT),
+    ("GNOME changed to prefer light while it runs", lambda: gnome_scheme("prefer-light"), ADWAITA_LIGHT, ADWAITA_DARK),
+    ("GNOME changed to no preference", lambda: gnome_scheme("default"), ADWAITA_LIGHT, ADWAITA_DARK),
+]
+PLASMA_STEPS = [
+    ("Plasma in Breeze Dark, at start", lambda: plasma_scheme("BreezeDark"), BREEZE_DARK, BREEZE_LIGHT),
+    ("Plasma changed to Breeze Light while it runs", lambda: plasma_scheme("BreezeLight"), BREEZE_LIGHT, BREEZE_DARK),
+    ("Plasma changed back to Breeze Dark while it runs", lambda: plasma_scheme("BreezeDark"), BREEZE_DARK,
+     BREEZE_LIGHT),
+]
 
 
 def too_long(*_):
@@ -801,7 +826,9 @@ def main():
         Run(desktop, picked, True).go()
         Run(desktop, other, False).go()
         if name == "gnome-shell":
-            follow_gnome_scheme(desktop)
+            follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, GNOME_STEPS)
+        elif name == "kwin":
+            follow_scheme(desktop, desktop.program_env, PLASMA_STEPS)
         desktop.end()
     finally:
         stop_all()
