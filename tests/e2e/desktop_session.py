@@ -716,6 +716,14 @@ class Run:
             png = self.shot("about")
             return png and any(w[0] == "wersja" for w in words(png))
         check("a click on [About] opens its box", eventually(box_shown, 30, 0.5))
+        if getattr(desktop, "shell", False):
+            parent = desktop.eval("""(() => {
+                const box = global.display.list_all_windows().find(w => w.get_title() === 'Turlikon v.1.0');
+                const parent = box && box.get_transient_for();
+                return parent ? parent.get_title() : '';
+            })()""") or ""
+            check(f"the desktop has the About box as the window's own (its parent: '{parent.strip(chr(34))}')",
+                  parent.strip(chr(34)) == "Turlikon")
         desktop.key("Return")
 
     def x11_geometry(self, window, xenv):
