@@ -268,7 +268,7 @@ class Gnome:
         time.sleep(0.05)
         self.session("NotifyPointerButton", (272, False), "(ib)")
 
-    KEYSYMS = {"space": 0x20, "Return": 0xff0d, "KP_Enter": 0xff8d, "Tab": 0xff09, "Shift_L": 0xffe1,
+    KEYSYMS = {"space": 0x20, "Return": 0xff0d, "KP_Enter": 0xff8d, "Tab": 0xff09, "F1": 0xffbe, "Shift_L": 0xffe1,
                "Super_L": 0xffeb, "Up": 0xff52}
 
     def key(self, *names):
@@ -380,7 +380,7 @@ ColorScheme=BreezeLight
         time.sleep(0.05)
         self.send("button 272 0")
 
-    KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "Shift_L": 42}
+    KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "F1": 59, "Shift_L": 42}
 
     def key(self, *names):
         for name in names:
@@ -724,6 +724,14 @@ class Run:
             })()""") or ""
             check(f"the desktop has the About box as the window's own (its parent: '{parent.strip(chr(34))}')",
                   parent.strip(chr(34)) == "Turlikon")
+        desktop.key("Return")
+
+        def box_gone():
+            png = self.shot("about-closed")
+            return png and not any(w[0] == "wersja" for w in words(png))
+        check("Return closes the About box", eventually(box_gone, 30, 0.5))
+        desktop.key("F1")
+        check("F1 opens the About box", eventually(box_shown, 30, 0.5))
         desktop.key("Return")
 
     def x11_geometry(self, window, xenv):
