@@ -3,7 +3,7 @@
 # while the program runs, published by a portal of the test's own
 # (fake_portal.py), in openbox. Judged from the window's pixels: the face
 # beside the number, and the number's own colour.
-# Usage: run_under_x.sh dbus-run-session -- desktop_scheme.sh path/to/turlikon
+# Usage: private_bus.sh run_under_x.sh desktop_scheme.sh path/to/turlikon
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)

@@ -2,7 +2,7 @@
 # What a screen reader user hears: Orca itself, on a private session bus and
 # accessibility bus, in an X server of the test's own, beside the real
 # program. Orca's debug log holds every SPEECH OUTPUT it would have spoken.
-# Usage: orca.sh path/to/turlikon   (run as run_under_x.sh dbus-run-session -- orca.sh …)
+# Usage: orca.sh path/to/turlikon   (run as private_bus.sh run_under_x.sh orca.sh …)
 set -u
 program=$1
 work=$(mktemp -d)

@@ -9,12 +9,12 @@
 # The server does not reset when its last client goes (-noreset), as no
 # desktop's does while its window manager runs: a program started right
 # after another one ended would meet the reset and could not connect.
-# What the command and the session's services write for the user's session
-# (openbox's log, dconf's and the accessibility bus's runtime files) goes
-# into a runtime folder and a cache of the test's own, not into the home.
+# What the command writes for the user's session (openbox's log, dconf's
+# runtime file) goes into a runtime folder and a cache of the test's own,
+# not into the home.
 # The screen is RUN_UNDER_X_SCREEN, 1024x768x24 unless set.
 # Usage: run_under_x.sh COMMAND [ARGUMENT]...
-#        run_under_x.sh dbus-run-session -- COMMAND...  (with a session bus)
+#        private_bus.sh run_under_x.sh COMMAND...  (with a session bus)
 set -u
 dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${RUN_UNDER_X_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &

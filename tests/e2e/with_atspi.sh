@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs a command beside an accessibility bus and openbox, in the X server and
-# the session bus the caller made: run_under_x.sh dbus-run-session -- with_atspi.sh COMMAND...
+# the session bus the caller made: private_bus.sh run_under_x.sh with_atspi.sh COMMAND...
 /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 &
 bus=$!
 trap 'kill $(jobs -p) 2>/dev/null' EXIT  # only what still runs
