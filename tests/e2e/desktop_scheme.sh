@@ -54,6 +54,19 @@ becomes() {  # becomes WHAT FACE TEXT: within 10 s
     fail "$1: the face is $last_seen, not $2, or the number is not drawn in $3"
 }
 last_seen=
+# The heading's box, at 40, 8: seen on the face (1.2 to 1 at least), lit
+# toward the text, so that the text reads on it as well as on the face.
+heading_box() {  # heading_box WHAT FACE TEXT
+    local box on_face text_on_box
+    box=$(import -window "$window" -crop 1x1+40+8 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:)
+    on_face=$(/usr/bin/python3 "$here/contrast.py" "$box" "$2")
+    text_on_box=$(/usr/bin/python3 "$here/contrast.py" "$box" "$3")
+    if awk -v f="$on_face" -v t="$text_on_box" 'BEGIN { exit !(f >= 1.2 && t >= 4.5) }'; then
+        echo "ok: $1: the heading's box $box stands out from the face ($on_face to 1), its text reads ($text_on_box to 1)"
+    else
+        fail "$1: the heading's box $box is $on_face to 1 on the face $2, the text $text_on_box to 1 on it"
+    fi
+}
 
 # GNOME: Adwaita's dark and light palettes.
 start_portal 1 && start_program XDG_CURRENT_DESKTOP=GNOME
@@ -96,6 +109,10 @@ stop_program
 stop_portal
 
 # Without a portal: as Qt starts.
+start_program
+becomes "openbox: Fusion's palette" 239,239,239 0,0,0
+heading_box "openbox" 239,239,239 0,0,0
+stop_program
 start_program XDG_CURRENT_DESKTOP=GNOME
 becomes "GNOME without a portal: light" 250,250,250 50,50,50
 stop_program

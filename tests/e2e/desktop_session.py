@@ -21,6 +21,8 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from contrast import contrast, luminance, ratio  # noqa: E402
+
 APP_ID = "io.github.turlikon.Turlikon"
 # The current folder lies behind the private /tmp: reached through /proc.
 HERE = f"/proc/{os.getpid()}/cwd"
@@ -757,6 +759,39 @@ def colour_counts(png):
     return counts
 
 
+def region_pixels(png, x, y, w, h):
+    out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-depth", "8",
+                          "txt:-"], capture_output=True, text=True).stdout
+    return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", out)]
+
+
+def window_face(png, face):
+    """Where the window's face is: the largest patch of its colour, as
+    (x, y, width, height), or None."""
+    colour = "rgb(%d,%d,%d)" % face
+    out = subprocess.run(["convert", png, "-alpha", "off", "-fill", "black", "+opaque", colour, "-fill", "white",
+                          "-opaque", colour, "-define", "connected-components:verbose=true",
+                          "-connected-components", "4", "null:"], capture_output=True, text=True).stdout
+    patches = [(int(m.group(5)), tuple(int(m.group(i)) for i in (3, 4, 1, 2))) for m in re.finditer(
+        r"(\d+)x(\d+)\+(\d+)\+(\d+) \S+ (\d+) (?:srgb\(255,255,255\)|gray\(255\)|white)", out)]
+    return max(patches)[1] if patches else None
+
+
+def heading_box(png, face):
+    """The heading's box as a screenshot shows it: (its colour, the contrast
+    with the face, the contrast of its text on it), or a reason it is not
+    there. The heading's top left is 40, 8 on the face."""
+    area = window_face(png, face)
+    if not area or area[2:] != (170, 284):
+        return f"no face of 170 x 284 found: {area}"
+    top = region_pixels(png, area[0] + 40, area[1] + 8, 88, 1)
+    width = next((i for i, c in enumerate(top) if c != top[0]), len(top))
+    if top[0] == face or width < 40:
+        return f"no box: the heading's top row is {top[0]} for {width} pixels"
+    shades = [luminance(c) for c in region_pixels(png, area[0] + 40, area[1] + 8, width, 18)]
+    return top[0], round(contrast(top[0], face), 2), round(ratio(max(shades), min(shades)), 2)
+
+
 def follow_scheme(desktop, program_env, steps):
     """The desktop's light or dark scheme through its own portal, the first
     step's as the program starts, each later one changed while it runs.
@@ -792,8 +827,14 @@ def follow_scheme(desktop, program_env, steps):
             if number > 1:
                 change()
             name = f"{desktop.name}-scheme/{number:02d}.png"
-            check(f"{what}: the window's face is {face} ({name})",
-                  eventually(lambda: shows(f"{HERE}/{name}", face, other), 20, 0.5))
+            if not check(f"{what}: the window's face is {face} ({name})",
+                         eventually(lambda: shows(f"{HERE}/{name}", face, other), 20, 0.5)):
+                continue
+            # Lit as a raised face would be, yet seen on a near-white face
+            # too, and readable on a dark one (WCAG 2: 4.5 to 1 for its text).
+            box = heading_box(f"{HERE}/{name}", face)
+            check(f"{what}: the heading's box stands out, its text reads on it: {box}",
+                  not isinstance(box, str) and box[1] >= 1.2 and box[2] >= 4.5)
     finally:
         stop(program)
         log.close()

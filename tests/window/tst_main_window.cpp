@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "desktop_palette.h"
 #include "draw_counter.h"
 #include "event_loop.h"
 #include "fd_exhaustion.h"
@@ -18,6 +19,16 @@ namespace {
 QString Text(TLabel* label) { return QString::fromStdString(label->Caption()); }
 
 QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
+
+// Relative luminance and contrast ratio, as WCAG 2 reckons them.
+double Luminance(QColor c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QColor Background(TLabel* label) {
     return label->Widget()->grab().toImage().pixelColor(label->Width() - 1, label->Height() - 1);
@@ -91,9 +102,7 @@ private slots:
         QCOMPARE(Form1->Label3->Widget()->font().pixelSize(), 11);
         QCOMPARE(Form1->Label1->Font().Charset, EASTEUROPE_CHARSET);
         QCOMPARE(Form1->Button2->Widget()->font().pixelSize(), 11);  // the window's
-        QCOMPARE(Background(Form1->Label2), QApplication::palette().color(QPalette::Light));
         QCOMPARE(Background(Form1->Label1), QApplication::palette().color(QPalette::Window));
-        QVERIFY(Background(Form1->Label2) != Background(Form1->Label1));
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     }
@@ -149,37 +158,56 @@ private slots:
     }
 
     // The system colours are the desktop's, also when it turns dark while
-    // the program runs.
-    void aDarkDesktopGivesADarkWindowAndAReadableHeading() {
-        const QPalette light = QApplication::palette();
-        QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-        dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-        QApplication::setPalette(dark);
-        // Relative luminance, as contrast ratios are reckoned (WCAG 2).
-        const auto luminance = [](QColor c) {
-            const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    // the program runs. Each palette here is as Qt gives it on that desktop.
+    void theWindowTakesTheDesktopsShadesAndTheHeadingStandsOut_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Fusion, as on openbox") << QApplication::palette() << false;
+        QTest::newRow("GNOME light") << AdwaitaPalette(false) << false;
+        QTest::newRow("GNOME dark") << AdwaitaPalette(true) << true;
+        // Qt's Plasma theme sets the roles that kdeglobals names on its own
+        // palette and shades the rest from the button: a light button's Light
+        // is white, a dark one's nearly black.
+        const auto plasma = [](QColor button, QColor window, QColor text) {
+            QPalette palette(button, window);
+            palette.setColor(QPalette::WindowText, text);
+            palette.setColor(QPalette::ButtonText, text);
+            palette.setColor(QPalette::Light, button.value() > 128 ? button.lighter(200) : button.lighter(50));
+            return palette;
         };
+        QTest::newRow("Breeze") << plasma({252, 252, 252}, {239, 240, 241}, {35, 38, 41}) << false;
+        QTest::newRow("Breeze Dark") << plasma({49, 54, 59}, {42, 46, 50}, {252, 252, 252}) << true;
+    }
+    void theWindowTakesTheDesktopsShadesAndTheHeadingStandsOut() {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, dark);
+        const QPalette started = QApplication::palette();
+        QApplication::setPalette(palette);
         const QImage window = Form1->Handle()->grab().toImage();
         const QImage start = Form1->Button2->Widget()->grab().toImage();
         const QImage heading = Form1->Label2->Widget()->grab().toImage();
-        QApplication::setPalette(light);
+        QApplication::setPalette(started);
+        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), started.color(QPalette::Window));  // and back
+
         // The face of windows is the palette's Window, not its Button, which
         // a desktop may make lighter (Breeze: #fcfcfc on #eff0f1).
-        QCOMPARE(window.pixelColor(2, 2), dark.color(QPalette::Window));
-        QVERIFY(luminance(window.pixelColor(2, 2)) < 0.05);
-        QVERIFY(luminance(start.pixelColor(start.width() / 2, 4)) < 0.1);  // Start's face
+        const QColor face = window.pixelColor(2, 2);
+        QCOMPARE(face, palette.color(QPalette::Window));
+        QCOMPARE(Luminance(start.pixelColor(start.width() / 2, 4)) < 0.1, dark);  // Start's face
+
+        // The heading's box: seen on the window, lit toward the text, and
+        // the text on it readable (WCAG 2: 4.5 to 1 for text this size).
+        const QColor box = heading.pixelColor(heading.width() - 1, 0);
+        const double text = Luminance(palette.color(QPalette::WindowText));
+        QVERIFY2(Contrast(box, face) >= 1.2, qPrintable(box.name() + " on " + face.name()));
+        QVERIFY2(std::abs(Luminance(box) - text) < std::abs(Luminance(face) - text), qPrintable(box.name()));
         double darkest = 1, lightest = 0;
         for (int y = 0; y < heading.height(); ++y)
             for (int x = 0; x < heading.width(); ++x) {
-                darkest = std::min(darkest, luminance(heading.pixelColor(x, y)));
-                lightest = std::max(lightest, luminance(heading.pixelColor(x, y)));
+                darkest = std::min(darkest, Luminance(heading.pixelColor(x, y)));
+                lightest = std::max(lightest, Luminance(heading.pixelColor(x, y)));
             }
         QVERIFY2((lightest + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(QString::number(lightest) + " on " + QString::number(darkest)));
-        QVERIFY(luminance(heading.pixelColor(heading.width() - 1, 0)) < 0.1);  // its background, dark too
-        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), light.color(QPalette::Window));  // and back
     }
 
     void startDrawsAndStopKeepsTheResult() {
