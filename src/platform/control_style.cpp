@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
 QString desktopStyle;
 bool userChose = false;
+bool visualStyles = false;
 
 }  // namespace
 
@@ -17,5 +19,14 @@ void StartWithClassicStyle(bool userChoseStyle) {
 }
 
 void UseVisualStyles() {
+    visualStyles = true;
     if (!userChose && !desktopStyle.isEmpty()) QApplication::setStyle(desktopStyle);
+}
+
+void UseAdwaitaStyle(bool dark) {
+    const QString adwaita = dark ? QStringLiteral("Adwaita-Dark") : QStringLiteral("Adwaita");
+    if (userChose || !QStyleFactory::keys().contains(adwaita, Qt::CaseInsensitive)) return;
+    desktopStyle = adwaita;
+    if (visualStyles && QApplication::style()->name().compare(adwaita, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(adwaita);
 }

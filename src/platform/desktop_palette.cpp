@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "control_style.h"
 #include "desktop_scheme.h"
 
 namespace {
@@ -137,10 +138,14 @@ void FollowDesktopPalette(bool userChoseLook, std::function<void()> changed) {
     const bool gnome = CurrentDesktopIs("GNOME");
     if (!kde && !gnome) return;
     const QPalette started = QApplication::palette();
-    if (gnome) QApplication::setPalette(AdwaitaPalette(false));
+    const auto gnomeLooks = [](bool dark) {
+        QApplication::setPalette(AdwaitaPalette(dark));
+        UseAdwaitaStyle(dark);
+    };
+    if (gnome) gnomeLooks(false);
     new DesktopScheme(
-        [gnome](ColorScheme scheme) {
-            if (gnome) QApplication::setPalette(AdwaitaPalette(scheme == ColorScheme::dark));
+        [gnome, gnomeLooks](ColorScheme scheme) {
+            if (gnome) gnomeLooks(scheme == ColorScheme::dark);
         },
         [kde, started] {
             if (kde) SetKdePaletteSoon(started);

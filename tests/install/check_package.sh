@@ -24,7 +24,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-dejavu-core fonts-liberation; do
     check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
 done
-check "the package recommends qt6-wayland" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
+check "the package recommends qt6-wayland and adwaita-qt6" test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, adwaita-qt6"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in usr/games/turlikon usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/$id.png usr/share/icons/hicolor/scalable/apps/$id.svg \
