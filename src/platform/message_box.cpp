@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "modal_dialog.h"
 #include "qt_start.h"
 
 void ShowMessageBox(BoxIcon icon, const std::string& text, const std::string& caption, QWidget* fallback) {
@@ -14,5 +15,7 @@ void ShowMessageBox(BoxIcon icon, const std::string& text, const std::string& ca
     QMessageBox box(shown, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    box.show();
+    const ModalDialogMark dialog(box.windowHandle());
     box.exec();
 }

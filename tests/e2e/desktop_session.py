@@ -714,10 +714,20 @@ class Run:
 
         desktop.click(about[0][1] + about[0][3] // 2, about[0][2] + about[0][4] // 2)
 
+        box_text = []
+
         def box_shown():
             png = self.shot("about")
-            return png and any(w[0] == "wersja" for w in words(png))
+            box_text[:] = [w for w in words(png) if w[0] == "wersja"] if png else []
+            return bool(box_text)
         check("a click on [About] opens its box", eventually(box_shown, 30, 0.5))
+        # Over its window: the box's first line ("Turlikon, wersja 1.0", its
+        # "wersja" some 120 pixels in) within the window's height, and the
+        # box (397 wide) across it, as far as the screen lets it be centred.
+        if box_text:
+            bx, by = box_text[0][1:3]
+            check(f"the About box opens over its window ('wersja' at {bx}, {by}; the window's face at {ox}, {oy},"
+                  " 170 x 284)", oy <= by <= oy + 284 and ox - 397 < bx < ox + 170)
         if getattr(desktop, "shell", False):
             parent = desktop.eval("""(() => {
                 const box = global.display.list_all_windows().find(w => w.get_title() === 'Turlikon v.1.0');

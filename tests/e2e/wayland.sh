@@ -44,10 +44,17 @@ read_region() {  # shot x y w h: the text there, scaled up for OCR
     tesseract "$work/region.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
 }
 
-shot ready
+# weston shows a new window with an animation (one shot caught it half
+# faded into the background): until its words can be read, shot again.
+hx= ax=
+for _ in $(seq 40); do
+    shot ready
+    read -r hx hy _ _ < <(find_word ready Turlikon)
+    read -r ax ay aw ah < <(find_word ready '[About]')
+    [ -n "${hx:-}" ] && [ -n "${ax:-}" ] && break
+    sleep 0.25
+done
 check "the screenshot shows the window" test -f "$work/ready.png"
-read -r hx hy _ _ < <(find_word ready Turlikon)
-read -r ax ay aw ah < <(find_word ready '[About]')
 check "the window shows its heading and [About] (${hx:-?},${hy:-?}; ${ax:-?},${ay:-?})" test -n "${hx:-}" -a -n "${ax:-}"
 [ -n "${hx:-}" ] && [ -n "${ax:-}" ] || exit 1
 heading() { shot now; read_region now $((hx - 20)) $((hy - 6)) 150 26; }

@@ -1,0 +1,133 @@
+#include "modal_dialog.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <chrono>
+#include <cstring>
+#include <qpa/qplatformnativeinterface.h>
+
+#include "gtk_shell1-client-protocol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What gtk_shell1 was bound at: release, the request that lets mutter free
+// a surface's state, came with version 4.
+constexpr uint32_t kReleaseVersion = 4;
+
+// The compositor's shell, asked for once on Qt's connection, on a queue of
+// our own so that Qt's events stay Qt's. Let go while Qt still holds its
+// connection: the application's post routines run before Qt's platform goes.
+class GtkShell {
+public:
+    static GtkShell& Instance() {
+        static GtkShell* shell = [] {
+            auto* made = new GtkShell;
+            qAddPostRoutine([] { Instance().Forget(); });
+            return made;
+        }();
+        return *shell;
+    }
+
+    wl_display* display = nullptr;
+    wl_event_queue* queue = nullptr;
+    gtk_shell1* shell = nullptr;
+    uint32_t version = 0;
+
+private:
+    GtkShell() {
+        if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+        if (!display) return;
+        queue = wl_display_create_queue(display);
+        auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
+        registry_ = wl_display_get_registry(ours);
+        wl_registry_add_listener(registry_, &kRegistryListener, this);
+        wl_callback* done = wl_display_sync(ours);
+        wl_callback_add_listener(done, &kDoneListener, this);
+        wl_proxy_wrapper_destroy(ours);
+        // A compositor answers at once; one that does not is not waited for.
+        WaitForAnswer(Clock::now() + std::chrono::seconds(1));
+        if (!answered_) wl_callback_destroy(done);
+    }
+
+    void Forget() {
+        if (shell) gtk_shell1_destroy(shell);
+        if (registry_) wl_registry_destroy(registry_);
+        if (queue) wl_event_queue_destroy(queue);
+        shell = nullptr;
+        registry_ = nullptr;
+        queue = nullptr;
+    }
+
+    // Reads as libwayland's roundtrip would, beside Qt's own reading thread,
+    // but no longer than the deadline.
+    void WaitForAnswer(Clock::time_point deadline) {
+        while (!answered_) {
+            if (wl_display_dispatch_queue_pending(display, queue) < 0) return;
+            if (answered_) return;
+            if (wl_display_prepare_read_queue(display, queue) != 0) continue;
+            wl_display_flush(display);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+            const int seen = left.count() > 0 ? poll(&ready, 1, int(left.count())) : 0;
+            if (seen > 0) {
+                if (wl_display_read_events(display) < 0) return;
+            } else {
+                wl_display_cancel_read(display);
+                if (seen == 0 || errno != EINTR) return;
+            }
+        }
+    }
+
+    static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        auto* self = static_cast<GtkShell*>(data);
+        if (self->shell || std::strcmp(interface, gtk_shell1_interface.name) != 0) return;
+        self->version = std::min(version, kReleaseVersion);
+        self->shell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, self->version));
+    }
+    static void GlobalRemoved(void*, wl_registry*, uint32_t) {}
+    static void Done(void* data, wl_callback* callback, uint32_t) {
+        static_cast<GtkShell*>(data)->answered_ = true;
+        wl_callback_destroy(callback);
+    }
+
+    static constexpr wl_registry_listener kRegistryListener{&GtkShell::Global, &GtkShell::GlobalRemoved};
+    static constexpr wl_callback_listener kDoneListener{&GtkShell::Done};
+
+    wl_registry* registry_ = nullptr;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+ModalDialogMark::ModalDialogMark(QWindow* box) {
+    if (!box || !box->isVisible()) return;
+    GtkShell& shell = GtkShell::Instance();
+    if (!shell.shell) return;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", box));
+    if (!surface) return;
+    surface_ = gtk_shell1_get_gtk_surface(shell.shell, surface);
+    gtk_surface1_set_modal(surface_);
+    wl_display_flush(shell.display);
+}
+
+ModalDialogMark::~ModalDialogMark() {
+    if (!surface_) return;
+    GtkShell& shell = GtkShell::Instance();
+    if (!shell.queue) return;  // Qt has ended: its connection is gone
+    wl_display_dispatch_queue_pending(shell.display, shell.queue);  // the configures it was sent
+    if (shell.version >= kReleaseVersion)
+        gtk_surface1_release(surface_);
+    else
+        gtk_surface1_destroy(surface_);
+    wl_display_flush(shell.display);
+}

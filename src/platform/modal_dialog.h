@@ -1,0 +1,26 @@
+#pragma once
+
+class QWindow;
+struct gtk_surface1;
+
+// Tells GNOME's compositor that a box is its window's modal dialog, as
+// GTK's own dialogs do, for as long as this object lives. A Wayland window
+// with a parent is placed by mutter as any new window, beside or below the
+// others; a modal dialog it centres over its parent, and gnome-shell keeps
+// it there. Qt 6.4 speaks none of gtk_shell1, the protocol that says so.
+//
+// Nothing happens on X11, where Qt gives the window manager the dialog's
+// type and parent, nor on a compositor without gtk_shell1. Make it once the
+// box is shown: the compositor needs to know the box as a window by then.
+class ModalDialogMark {
+public:
+    explicit ModalDialogMark(QWindow* box);
+    ~ModalDialogMark();
+    ModalDialogMark(const ModalDialogMark&) = delete;
+    ModalDialogMark& operator=(const ModalDialogMark&) = delete;
+
+    bool Told() const { return surface_ != nullptr; }
+
+private:
+    gtk_surface1* surface_ = nullptr;
+};
