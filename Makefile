@@ -72,7 +72,7 @@ sanitize: deps-test
 # $(BUILD_DIR)-fuzz/findings.
 FUZZ_SECONDS ?= 60
 fuzz: deps-test
-	cmake -S . -B $(BUILD_DIR)-fuzz -DTURLIKON_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(BUILD_DIR)-fuzz -DTURLIKON_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 	cmake --build $(BUILD_DIR)-fuzz --parallel $(JOBS) --target fuzz_form_reader
 	rm -rf $(BUILD_DIR)-fuzz/corpus && mkdir -p $(BUILD_DIR)-fuzz/corpus $(BUILD_DIR)-fuzz/findings
 	cp tests/fuzz/corpus/* src/window/Unit1.dfm $(BUILD_DIR)-fuzz/corpus/
