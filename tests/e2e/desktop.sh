@@ -20,7 +20,7 @@ root=$(cd "$here/../.." && pwd)
 rm -rf "$out"
 mkdir -p "$out/stage"
 cp "$program" "$out/stage/turlikon"
-cp "$here/desktop_session.py" "$here/contrast.py" "$out/stage/"
+cp "$here/desktop_session.py" "$here/contrast.py" "$here/adwaita_window.py" "$out/stage/"
 [ -n "${FAKE_INPUT:-}" ] && cp "$FAKE_INPUT" "$out/stage/fake_input"
 mkdir -p "$out/stage/data/applications"
 cp "$root/res/io.github.turlikon.Turlikon.desktop" "$out/stage/data/applications/"

@@ -775,25 +775,26 @@ def region_pixels(png, x, y, w, h):
     return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", out)]
 
 
-def window_face(png, face):
-    """Where the window's face is: the largest patch of its colour, as
-    (x, y, width, height), or None."""
+def face_patches(png, face):
+    """Where a screenshot is the face's colour, patch by patch: (x, y,
+    width, height) of each, the largest first."""
     colour = "rgb(%d,%d,%d)" % face
     out = subprocess.run(["convert", png, "-alpha", "off", "-fill", "black", "+opaque", colour, "-fill", "white",
                           "-opaque", colour, "-define", "connected-components:verbose=true",
                           "-connected-components", "4", "null:"], capture_output=True, text=True).stdout
     patches = [(int(m.group(5)), tuple(int(m.group(i)) for i in (3, 4, 1, 2))) for m in re.finditer(
         r"(\d+)x(\d+)\+(\d+)\+(\d+) \S+ (\d+) (?:srgb\(255,255,255\)|gray\(255\)|white)", out)]
-    return max(patches)[1] if patches else None
+    return [patch for _, patch in sorted(patches, reverse=True)]
 
 
 def heading_box(png, face):
     """The heading's box as a screenshot shows it: (its colour, the contrast
     with the face, the contrast of its text on it), or a reason it is not
     there. The heading's top left is 40, 8 on the face."""
-    area = window_face(png, face)
-    if not area or area[2:] != (170, 284):
-        return f"no face of 170 x 284 found: {area}"
+    patches = face_patches(png, face)
+    area = next((patch for patch in patches if patch[2:] == (170, 284)), None)
+    if not area:
+        return f"no face of 170 x 284 found: {patches[:3]}"
     top = region_pixels(png, area[0] + 40, area[1] + 8, 88, 1)
     width = next((i for i, c in enumerate(top) if c != top[0]), len(top))
     if top[0] == face or width < 40:
@@ -802,11 +803,13 @@ def heading_box(png, face):
     return top[0], round(contrast(top[0], face), 2), round(ratio(max(shades), min(shades)), 2)
 
 
-def follow_scheme(desktop, program_env, steps):
+def follow_scheme(desktop, program_env, steps, own_face):
     """The desktop's light or dark scheme through its own portal, the first
     step's as the program starts, each later one changed while it runs.
     A step: (what, how the desktop is set, its window face, the other face);
-    judged by how many of a screenshot's pixels are each face."""
+    judged by the window's face in a screenshot, and how few of its pixels
+    are the other face, and set beside the face of the desktop's own
+    windows: own_face(screenshot)."""
     folder = f"{HERE}/{desktop.name}-scheme"
     os.makedirs(folder)
     # The portal runs in a session from its start; here it is started now, as
@@ -822,9 +825,10 @@ def follow_scheme(desktop, program_env, steps):
     def shows(path, face, other):
         if not desktop.screenshot(path):
             return False
-        counts = colour_counts(path)
-        # The window's face, 170 x 284 less its number, buttons and heading.
-        return counts.get(face, 0) > 20000 and counts.get(other, 0) < 5000
+        # The window's face: one patch of 170 x 284 around its number, buttons
+        # and heading, whatever else on the screen is that colour.
+        return any(patch[2:] == (170, 284) for patch in face_patches(path, face)) and \
+            colour_counts(path).get(other, 0) < 5000
 
     steps[0][1]()
     display, auth = xwayland_display() or (None, None)
@@ -840,6 +844,13 @@ def follow_scheme(desktop, program_env, steps):
             if not check(f"{what}: the window's face is {face} ({name})",
                          eventually(lambda: shows(f"{HERE}/{name}", face, other), 20, 0.5)):
                 continue
+            own = []
+
+            def same_as_own():
+                own[:] = [own_face(f"{HERE}/{desktop.name}-scheme/{number:02d}-own.png")]
+                return own[0] == face
+            same = eventually(same_as_own, 10, 0.5)
+            check(f"{what}: the desktop's own windows' face is the same ({own[0]})", same)
             # Lit as a raised face would be, yet seen on a near-white face
             # too, and readable on a dark one (WCAG 2: 4.5 to 1 for its text).
             box = heading_box(f"{HERE}/{name}", face)
@@ -848,6 +859,34 @@ def follow_scheme(desktop, program_env, steps):
     finally:
         stop(program)
         log.close()
+
+
+def adwaita_face(desktop):
+    """A libadwaita window of the desktop's own, out of the program's way:
+    a function from a screenshot's path to its face's colour there."""
+    start("adwaita-window", ["/usr/bin/python3", f"{STAGE}/adwaita_window.py"],
+          {"WAYLAND_DISPLAY": env["WAYLAND_DISPLAY"], "GDK_BACKEND": "wayland"})
+    place = """(() => {
+        const own = global.display.list_all_windows().find(w => w.get_title() === 'Adwaita');
+        if (!own) return '';
+        own.move_frame(true, 900, 700);
+        const r = own.get_frame_rect();
+        return [r.x, r.y, r.width, r.height].join(',');
+    })()"""
+    rect = eventually(lambda: (desktop.eval(place) or "").strip('"').startswith("900,700,"), 15)
+    if not check("a libadwaita window of GNOME's own kind is up beside the program", rect):
+        return lambda path: None
+
+    def face(path):
+        return pixel(path, 1000, 780) if desktop.screenshot(path) else None
+    return face
+
+
+def kde_face(_):
+    """The face of Plasma's own windows: its colour scheme's, in kdeglobals."""
+    found = re.search(r"\[Colors:Window\][^\[]*?BackgroundNormal=(\d+),(\d+),(\d+)",
+                      open(f"{HOME}/.config/kdeglobals").read())
+    return tuple(int(n) for n in found.groups()) if found else None
 
 
 def gnome_scheme(value):
@@ -893,9 +932,9 @@ def main():
         Run(desktop, picked, True).go()
         Run(desktop, other, False).go()
         if name == "gnome-shell":
-            follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, GNOME_STEPS)
+            follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, GNOME_STEPS, adwaita_face(desktop))
         elif name == "kwin":
-            follow_scheme(desktop, desktop.program_env, PLASMA_STEPS)
+            follow_scheme(desktop, desktop.program_env, PLASMA_STEPS, kde_face)
         desktop.end()
     finally:
         stop_all()
