@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <qpa/qplatformnativeinterface.h>

@@ -19,8 +19,6 @@ public:
     ModalDialogMark(const ModalDialogMark&) = delete;
     ModalDialogMark& operator=(const ModalDialogMark&) = delete;
 
-    bool Told() const { return surface_ != nullptr; }
-
 private:
     gtk_surface1* surface_ = nullptr;
 };
