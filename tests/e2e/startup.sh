@@ -74,8 +74,9 @@ for row in "${rows[@]}"; do
 done
 
 # With its standard error closed, the program still shows its window: the
-# display's socket must not take descriptor 2.
-env -u XDG_RUNTIME_DIR "$program" 2>&- &
+# display's socket must not take descriptor 2. Without a runtime folder Qt
+# writes a warning, and makes one in the temporary folder: the test's own.
+env -u XDG_RUNTIME_DIR TMPDIR="$work" "$program" 2>&- &
 pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
 [ -n "$window" ] && echo "ok: with stderr closed the window comes up" || fail "with stderr closed no window came up"
@@ -103,7 +104,7 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 # to stderr ("" for none expected; "any" where Qt's own may come).
 # what | first line of stderr | command (its stderr goes to $work/err)
 up_rows=(
-    "stderr a pipe whose reader has gone|any|env -u XDG_RUNTIME_DIR $program 2> >(exit 0)"
+    "stderr a pipe whose reader has gone|any|env -u XDG_RUNTIME_DIR TMPDIR=$work $program 2> >(exit 0)"
     "QT_SCALE_FACTOR=1e-300|turlikon: ignoring QT_SCALE_FACTOR=1e-300: not a scale factor from 0.25 to 16|QT_SCALE_FACTOR=1e-300 $program 2>$work/err"
     "QT_SCALE_FACTOR=1e9|turlikon: ignoring QT_SCALE_FACTOR=1e9: not a scale factor from 0.25 to 16|QT_SCALE_FACTOR=1e9 $program 2>$work/err"
     "QT_SCREEN_SCALE_FACTORS=1e9|turlikon: ignoring QT_SCREEN_SCALE_FACTORS=1e9: not a scale factor from 0.25 to 16|QT_SCREEN_SCALE_FACTORS=1e9 $program 2>$work/err"
