@@ -33,7 +33,10 @@ run: program
 
 # The suite draws the program as each desktop would, in sessions of its own:
 # the desktop that `make test` runs in is not one of them.
-SUITE_ENV = env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE
+# Where the session has no runtime folder (a root shell, CI), the suite gets
+# one in its build folder: Qt would make /tmp/runtime-root.
+SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
+	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
 
 test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
