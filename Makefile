@@ -33,8 +33,8 @@ run: program
 
 # The suite draws the program as each desktop would, in sessions of its own:
 # the desktop that `make test` runs in is not one of them.
-# Where the session has no runtime folder (a root shell, CI), the suite gets
-# one in its build folder: Qt would make /tmp/runtime-root.
+# Where the session has no runtime folder (a root shell, CI), the suite and
+# the fuzzer get one in their build folder: Qt would make /tmp/runtime-root.
 SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
 	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
 
@@ -79,6 +79,8 @@ fuzz: deps-test
 	cmake --build $(BUILD_DIR)-fuzz --parallel $(JOBS) --target fuzz_form_reader
 	rm -rf $(BUILD_DIR)-fuzz/corpus && mkdir -p $(BUILD_DIR)-fuzz/corpus $(BUILD_DIR)-fuzz/findings
 	cp tests/fuzz/corpus/* src/window/Unit1.dfm $(BUILD_DIR)-fuzz/corpus/
+	mkdir -p -m 700 $(BUILD_DIR)-fuzz/test-runtime
+	XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$(abspath $(BUILD_DIR)-fuzz)/test-runtime} \
 	$(SANITIZER_ENV) $(BUILD_DIR)-fuzz/tests/fuzz/fuzz_form_reader -dict=tests/fuzz/form.dict \
 		-max_total_time=$(FUZZ_SECONDS) -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
 		-artifact_prefix=$(BUILD_DIR)-fuzz/findings/ $(BUILD_DIR)-fuzz/corpus
