@@ -28,12 +28,8 @@ constexpr uint32_t kReleaseVersion = 4;
 class GtkShell {
 public:
     static GtkShell& Instance() {
-        static GtkShell* shell = [] {
-            auto* made = new GtkShell;
-            qAddPostRoutine([] { Instance().Forget(); });
-            return made;
-        }();
-        return *shell;
+        static GtkShell shell;
+        return shell;
     }
 
     wl_display* display = nullptr;
@@ -44,6 +40,7 @@ public:
 private:
     GtkShell() {
         if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+        qAddPostRoutine([] { Instance().Forget(); });
         QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
         display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
         if (!display) return;

@@ -40,9 +40,10 @@ start_program() {
 }
 stop_program() { kill $program_pid 2>/dev/null; wait $program_pid 2>/dev/null; }
 
-# "r,g,b" of the face, left of the number; how many of the number's pixels
-# are the colour given.
-face() { import -window "$window" -crop 1x1+4+100 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:; }
+# "r,g,b" of a pixel of the window, and of the face left of the number; how
+# many of the number's pixels are the colour given.
+colour_at() { import -window "$window" -crop 1x1+$1+$2 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:; }
+face() { colour_at 4 100; }
 number_pixels() { import -window "$window" -crop 100x90+35+45 +repage -depth 8 txt:- | grep -c "($1)"; }
 looks() {  # looks FACE TEXT: the face is FACE, and the number is drawn in TEXT
     local seen
@@ -58,7 +59,7 @@ last_seen=
 # toward the text, so that the text reads on it as well as on the face.
 heading_box() {  # heading_box WHAT FACE TEXT
     local box on_face text_on_box
-    box=$(import -window "$window" -crop 1x1+40+8 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:)
+    box=$(colour_at 40 8)
     on_face=$(/usr/bin/python3 "$here/contrast.py" "$box" "$2")
     text_on_box=$(/usr/bin/python3 "$here/contrast.py" "$box" "$3")
     if awk -v f="$on_face" -v t="$text_on_box" 'BEGIN { exit !(f >= 1.2 && t >= 4.5) }'; then

@@ -492,12 +492,18 @@ def words(png):
     return found
 
 
+def region_pixels(png, x, y, w, h):
+    """The (red, green, blue) of each pixel of a screenshot's rectangle, row
+    by row."""
+    out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-depth", "8",
+                          "txt:-"], capture_output=True, text=True).stdout
+    return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", out)]
+
+
 def pixel(png, x, y):
     """The (red, green, blue) of one pixel of a screenshot, or None."""
-    out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "+repage", "-depth", "8", "txt:-"],
-                         capture_output=True, text=True).stdout
-    found = re.search(r"\((\d+),(\d+),(\d+)", out.splitlines()[-1]) if out.strip() else None
-    return tuple(int(n) for n in found.groups()) if found else None
+    found = region_pixels(png, x, y, 1, 1)
+    return found[0] if found else None
 
 
 def read_region(png, x, y, w, h):
@@ -767,12 +773,6 @@ def colour_counts(png):
         if found:
             counts[tuple(int(n) for n in found.groups()[1:])] = int(found.group(1))
     return counts
-
-
-def region_pixels(png, x, y, w, h):
-    out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-depth", "8",
-                          "txt:-"], capture_output=True, text=True).stdout
-    return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", out)]
 
 
 def face_patches(png, face):
