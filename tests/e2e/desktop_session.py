@@ -866,19 +866,24 @@ def adwaita_face(desktop):
     a function from a screenshot's path to its face's colour there."""
     start("adwaita-window", ["/usr/bin/python3", f"{STAGE}/adwaita_window.py"],
           {"WAYLAND_DISPLAY": env["WAYLAND_DISPLAY"], "GDK_BACKEND": "wayland"})
+    # Moved again before each look: mutter places a window when it first
+    # shows it, which may come after a move.
     place = """(() => {
         const own = global.display.list_all_windows().find(w => w.get_title() === 'Adwaita');
-        if (!own) return '';
+        if (!own || !own.get_compositor_private()) return '';
         own.move_frame(true, 900, 700);
         const r = own.get_frame_rect();
         return [r.x, r.y, r.width, r.height].join(',');
     })()"""
-    rect = eventually(lambda: (desktop.eval(place) or "").strip('"').startswith("900,700,"), 15)
-    if not check("a libadwaita window of GNOME's own kind is up beside the program", rect):
+
+    def placed():
+        rect = (desktop.eval(place) or "").strip('"')
+        return rect if rect.startswith("900,700,") else None
+    if not check("a libadwaita window of GNOME's own kind is up beside the program", eventually(placed, 15)):
         return lambda path: None
 
     def face(path):
-        return pixel(path, 1000, 780) if desktop.screenshot(path) else None
+        return pixel(path, 1000, 780) if placed() and desktop.screenshot(path) else None
     return face
 
 
