@@ -99,6 +99,23 @@ before=$(switches); sleep 2; after=$(switches)
 wait $idle_pid
 idle_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
 
+echo "counting the program's wake-ups before the first press, and with the About box open before it ..." >&2
+# The program as it ships, every thread counted: nothing changes on screen
+# in either state, so nothing should wake.
+all_switches() { cat /proc/$1/task/*/status | awk '/voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
+"$1/src/window/turlikon" >/dev/null 2>&1 &
+ready_pid=$!
+ready_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
+sleep 1  # past mapping and the first paints
+before=$(all_switches $ready_pid); sleep 2; after=$(all_switches $ready_pid)
+ready_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
+xdotool windowactivate --sync "$ready_window" 2>/dev/null; xdotool key F1
+timeout 5 xdotool search --sync --onlyvisible --name '^Turlikon v\.1\.0$' >/dev/null
+sleep 1
+before=$(all_switches $ready_pid); sleep 2; after=$(all_switches $ready_pid)
+about_wakeups=$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 2 }')
+kill $ready_pid; wait $ready_pid 2>/dev/null || true
+
 echo "minimised while drawing ..." >&2
 "$bench/bench_turlikon" minimised 6 $xvfb >"$work/minimised" 2>/dev/null
 
@@ -151,6 +168,8 @@ goal "minimised, then a Stop right after restoring: every tick counted" "$(value
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "a Stop's final number and heading on screen within a frame ($frame_ms ms) of the click, in each of 30" "$(value median_ms "$work/click") ms median, $(value max_ms "$work/click") ms at most" "$(value max_ms "$work/click")" "<=" "$frame_ms" >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
+goal "no wake-ups before the first press (the program as it ships)" "$ready_wakeups a second" "$ready_wakeups" "<=" 0 >>"$work/goals"
+goal "no wake-ups with the About box open before the first press" "$about_wakeups a second" "$about_wakeups" "<=" 0 >>"$work/goals"
 
 cat <<TABLE
 | Figure | Turlikon | Turlikon, all CPUs loaded | Naive reference |

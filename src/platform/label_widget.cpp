@@ -18,7 +18,11 @@ void LabelWidget::SetText(const std::string& utf8) {
 // and ask again only where the newest text reaches beyond what is owed. They
 // come a frame apart: on the timer's own wake, whose paints are held to its
 // end, or in the compositor's frame.
-void LabelWidget::Owe(const QRect& changed) {
+void LabelWidget::Owe(const QRect& whole) {
+    // A caption set before the label takes its size (the form description
+    // gives the text first) would otherwise owe what no paint can reach.
+    const QRect changed = whole & rect();
+    if (changed.isEmpty()) return;
     const bool owing = !owed_.isEmpty();
     const bool more = !owed_.contains(changed);
     if (more) owed_ |= changed;
@@ -83,7 +87,10 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
     // What is left, rounded out to one rectangle: a few pixels more are
     // painted again, never one less. Every tick adds to what is owed, and
     // as a rectangle that costs no allocation.
-    owed_ = (QRegion(owed_) - event->region()).boundingRect();
+    // Only what can be painted stays owed: the rest of the label, outside
+    // its parent or under a sibling, would ask for a paint at every pass of
+    // the loop and never get it.
+    owed_ = ((QRegion(owed_) - event->region()) & visibleRegion()).boundingRect();
     QPainter(this).drawPixmap(0, 0, renderings_.Draw(rect(), devicePixelRatioF(), font(), background_, foreground_));
     // Part of the label only, as an expose of part of it: the rest is still owed.
     if (!owed_.isEmpty() && !held_) update(owed_);

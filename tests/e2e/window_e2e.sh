@@ -103,6 +103,18 @@ check "caption reads Turlikon" test "$(xdotool getwindowname "$window")" = "Turl
 eventually "heading reads Turlikon" heading_is "Turlikon"
 eventually "number reads 0" number_is 0
 
+# Nothing changes on screen before the first press: no thread wakes.
+all_wakeups() { cat /proc/$app_pid/task/*/status | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s }'; }
+quiet() {  # within five spells of 2 s, one with no wake-up at all
+    for _ in $(seq 5); do
+        local before; before=$(all_wakeups); sleep 2; woke=$(($(all_wakeups) - before))
+        [ "$woke" -eq 0 ] && return 0
+    done
+    false
+}
+check "ready, before any press, the program does not wake" quiet
+echo "  (woke $woke times in 2 s)"
+
 # The keyboard: Start has the focus, Tab moves to Stop, Space clicks.
 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key space
@@ -187,6 +199,8 @@ if [ -n "$about" ]; then
     convert "$work/about.png" -colorspace Gray -resize 200% "$work/about_big.png"
     about_text=$(tesseract "$work/about_big.png" - 2>/dev/null | tr -s ' \n' ' ')
     check "the box names the program and its version" grep -q "Turlikon, wersja 1.0" <<<"$about_text"
+    check "with the box open, the program does not wake" quiet
+    echo "  (woke $woke times in 2 s)"
     xdotool windowactivate --sync "$about" 2>/dev/null; xdotool key Return
     eventually "OK closes the box" gone
 fi

@@ -57,6 +57,31 @@ private slots:
         form.reset();
     }
 
+    // Once painted, a label that nothing changes is never painted again:
+    // one whose caption came while it had a larger size (the one the form
+    // description stores), and one that reaches past its form's edge.
+    void aLabelAtRestIsNotPaintedAgain() {
+        TLabel early(form.get());
+        form->InsertControl(&early);
+        early.SetBounds(40, 8, 188, 38);
+        early.SetCaption("Turlikon");
+        TLabel outside(form.get());
+        form->InsertControl(&outside);
+        outside.SetBounds(form->Handle()->width() - 5, 0, 0, 0);
+        outside.SetCaption("[About]");
+        PaintLog earlyLog(static_cast<LabelWidget*>(early.Widget()));
+        PaintLog outsideLog(static_cast<LabelWidget*>(outside.Widget()));
+        QTRY_VERIFY(!earlyLog.painted.isEmpty() && !outsideLog.painted.isEmpty());
+        RunEventLoop(100);
+        earlyLog.painted.clear();
+        outsideLog.painted.clear();
+        log->painted.clear();
+        RunEventLoop(200);
+        QCOMPARE(earlyLog.painted.size(), 0);
+        QCOMPARE(outsideLog.painted.size(), 0);
+        QCOMPARE(log->painted.size(), 0);
+    }
+
     void manyCaptionsInOneFrameMakeOnePaintOfTheLast() {
         for (int i = 1; i <= 1000; ++i) label->SetCaption(std::to_string(i % 6 + 1));
         QCOMPARE(label->Caption(), "5");
