@@ -59,10 +59,15 @@ void RemoveGeometry(int& argc, char** argv) {
             while (i < argc) argv[kept++] = argv[i++];
             break;
         }
+        // A value, an empty one included, as in "-style ''".
+        if (!argument.starts_with('-')) {
+            argv[kept++] = argv[i];
+            continue;
+        }
         std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
         const bool joined = name.find('=') != std::string_view::npos;
         name = name.substr(0, name.find('='));
-        if (argument.starts_with('-') && (name == "geometry" || name == "qwindowgeometry")) {
+        if (name == "geometry" || name == "qwindowgeometry") {
             if (!joined) ++i;
             continue;
         }

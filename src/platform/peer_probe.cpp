@@ -20,6 +20,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include "peer_address.h"
+
 namespace peer_probe {
 namespace {
 
@@ -160,79 +162,20 @@ std::uint32_t ReadU32(const char* bytes, bool little) {
 // --- X11 ---------------------------------------------------------------------
 
 Connected ConnectX(const std::string& display, const Deadline& deadline) {
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos || display.starts_with('/')) return {Socket(), Answer::notProbed};
-    const std::string host = display.substr(0, colon);
-    std::string number = display.substr(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-        return {Socket(), Answer::notProbed};
-    if (host.empty() || host == "unix") {
-        const std::string path = "/tmp/.X11-unix/X" + number;
+    const std::optional<peer_address::XDisplay> parsed = peer_address::ParseXDisplay(display);
+    if (!parsed) return {Socket(), Answer::notProbed};
+    if (parsed->local) {
+        const std::string path = "/tmp/.X11-unix/X" + parsed->number;
         Connected abstract = ConnectUnix(path, true, deadline);
         return abstract.socket.Connected() ? std::move(abstract) : ConnectUnix(path, false, deadline);
     }
-    return ConnectTcp(host, std::to_string(6000 + std::stoi(number)), deadline);
+    return ConnectTcp(parsed->host, std::to_string(parsed->tcpPort), deadline);
 }
 
 // --- D-Bus -------------------------------------------------------------------
 
-// The parts of a D-Bus address: "unix:path=/run/user/1000/bus;tcp:host=…".
-struct BusAddress {
-    std::string transport;
-    std::vector<std::pair<std::string, std::string>> keys;
-    std::string Get(std::string_view key) const {
-        for (const auto& [name, value] : keys)
-            if (name == key) return value;
-        return {};
-    }
-};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Values are %-escaped.
-std::string Unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
-        if (low >= 0) {
-            out += static_cast<char>(high << 4 | low);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::vector<BusAddress> ParseBusAddresses(const std::string& text) {
-    std::vector<BusAddress> addresses;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        const std::string_view entry(text.data() + start, end - start);
-        if (const std::size_t colon = entry.find(':'); colon != std::string_view::npos) {
-            BusAddress address{std::string(entry.substr(0, colon)), {}};
-            std::string_view rest = entry.substr(colon + 1);
-            while (!rest.empty()) {
-                const std::size_t comma = std::min(rest.find(','), rest.size());
-                const std::string_view pair = rest.substr(0, comma);
-                if (const std::size_t equals = pair.find('='); equals != std::string_view::npos)
-                    address.keys.emplace_back(std::string(pair.substr(0, equals)), Unescape(pair.substr(equals + 1)));
-                rest.remove_prefix(std::min(comma + 1, rest.size()));
-            }
-            addresses.push_back(std::move(address));
-        }
-        start = end + 1;
-    }
-    return addresses;
-}
+using peer_address::BusAddress;
+using peer_address::ParseBusAddresses;
 
 Connected ConnectBus(const std::string& text, const Deadline& deadline) {
     Connected last{Socket(), Answer::notProbed};

@@ -38,6 +38,8 @@ rows=(
     "an unknown option|2|turlikon: Unknown option 'no-such-option'.|$program --no-such-option"
     "an argument|2|turlikon: unexpected argument 'file.txt'|$program file.txt"
     "a geometry that is not one|2|turlikon: invalid geometry '100x+5': it takes the form [=][WxH][{+-}X{+-}Y]|$program -geometry 100x+5"
+    "a display number past any int|1|turlikon: cannot open display localhost:99999999999|env DISPLAY=localhost:99999999999 $program"
+    "a display number past any port|1|turlikon: cannot open display localhost:2147483000|env DISPLAY=localhost:2147483000 $program"
 )
 if [ "$sanitized" = 0 ]; then
     # The preloaded row first: a start that hangs here is killed, and
@@ -109,6 +111,8 @@ up_rows=(
     "QT_SCALE_FACTOR=1e9|turlikon: ignoring QT_SCALE_FACTOR=1e9: not a scale factor from 0.25 to 16|QT_SCALE_FACTOR=1e9 $program 2>$work/err"
     "QT_SCREEN_SCALE_FACTORS=1e9|turlikon: ignoring QT_SCREEN_SCALE_FACTORS=1e9: not a scale factor from 0.25 to 16|QT_SCREEN_SCALE_FACTORS=1e9 $program 2>$work/err"
     "QT_SCREEN_SCALE_FACTORS=2, a factor that can be had|any|QT_SCREEN_SCALE_FACTORS=2 $program 2>$work/err"
+    "an empty value for Qt's -style|any|$program -style '' 2>$work/err"
+    "an empty value for Qt's -title|any|$program -title '' 2>$work/err"
 )
 for row in "${up_rows[@]}"; do
     IFS='|' read -r what line command <<<"$row"

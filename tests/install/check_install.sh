@@ -15,6 +15,10 @@ root=$work/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: install"; exit 1; }
 
 check "games/turlikon is installed and executable" test -x "$root/usr/games/turlikon"
+# Libraries come from the system alone, wherever the program is started.
+no_runpath() { ! readelf -d "$1" | grep -Eq '\((RUNPATH|RPATH)\)'; }
+check "the built program has no RUNPATH (an empty entry is the working directory)" no_runpath "$build/src/window/turlikon"
+check "the installed program has no RUNPATH" no_runpath "$root/usr/games/turlikon"
 check "the manual page turlikon(6)" bash -c "zcat '$root/usr/share/man/man6/turlikon.6.gz' | grep -q '^.SH EXIT STATUS'"
 check "the copyright file names the MIT licence" grep -q "^License: Expat" "$root/usr/share/doc/turlikon/copyright"
 check "the metainfo names the MIT licence" grep -q "<project_license>MIT</project_license>" "$root/usr/share/metainfo/$id.metainfo.xml"

@@ -33,6 +33,11 @@ for file in usr/games/turlikon usr/share/applications/$id.desktop usr/share/meta
 done
 check "the package's binary is built with bindnow" \
     bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/games/turlikon > '$work/binary' && readelf -d '$work/binary' | grep -q BIND_NOW"
+check "the package's binary has no RUNPATH: libraries come from the system alone" \
+    bash -c "! readelf -d '$work/binary' | grep -Eq '\((RUNPATH|RPATH)\)'"
+# Qt's private API holds only for the Qt it was built against.
+check "the package depends on the Qt ABI it was built against ($(dpkg-query -W -f='${Version}' libqt6core6))" \
+    grep -q "qt6-base-abi (= $(dpkg-query -W -f='${Version}' libqt6core6 | sed 's/[-+].*//'))" <<<"$depends"
 # Its temporary files, which it leaves, in the test's own folder.
 mkdir "$work/tmp" && TMPDIR=$work/tmp lintian -EvIL +pedantic "$changes" >"$work/lintian" 2>&1
 check "lintian on the .changes finds no error and no warning" bash -c "! grep -E '^(E|W):' '$work/lintian'"
