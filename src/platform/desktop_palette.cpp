@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QSettings>
-#include <QTimer>
 #include <optional>
 
 #include "control_style.h"
@@ -35,18 +34,11 @@ QString KdeGlobals() {
     return config + QStringLiteral("/kdeglobals");
 }
 
-// Plasma publishes each key of a new scheme as a change of its own: the
-// palette is read once they have all come.
-void SetKdePaletteSoon(const QPalette& started) {
-    static QTimer* pending = nullptr;
-    if (!pending) {
-        pending = new QTimer(QCoreApplication::instance());
-        pending->setSingleShot(true);
-        pending->setInterval(0);
-    }
-    pending->disconnect();
-    QObject::connect(pending, &QTimer::timeout, [started] { QApplication::setPalette(KdePalette(KdeGlobals(), started)); });
-    pending->start();
+// The scheme's colours as they are now; the same palette again changes
+// nothing, and costs no repaint.
+void SetKdePalette(const QPalette& started) {
+    const QPalette palette = KdePalette(KdeGlobals(), started);
+    if (palette != QApplication::palette()) QApplication::setPalette(palette);
 }
 
 // "239,240,241" (or with an alpha after them).
@@ -148,7 +140,7 @@ void FollowDesktopPalette(bool userChoseLook, std::function<void()> changed) {
             if (gnome) gnomeLooks(scheme == ColorScheme::dark);
         },
         [kde, started] {
-            if (kde) SetKdePaletteSoon(started);
+            if (kde) SetKdePalette(started);
         },
         QCoreApplication::instance());
 }

@@ -6,6 +6,10 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QList>
+#include <chrono>
+#include <utility>
+
+#include "frame_clock.h"
 
 namespace {
 
@@ -34,14 +38,23 @@ ColorScheme SchemeOf(const QVariant& value) {
 // and the program keeps the palette it started with.
 constexpr int kReadTimeoutMs = 5000;
 
+// KGlobalSettings::ChangeType's PaletteChanged, which Plasma sends when its
+// colour scheme changes.
+constexpr int kKdePaletteChanged = 0;
+
 }  // namespace
 
 DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std::function<void()> coloursChanged,
                              QObject* parent)
     : QObject(parent), schemeChanged_(std::move(schemeChanged)), coloursChanged_(std::move(coloursChanged)) {
+    frame_.setSingleShot(true);
+    frame_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(FramePeriod()));
+    connect(&frame_, &QTimer::timeout, this, &DesktopScheme::Apply);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     bus.connect(kPortal, kPath, kSettings, QStringLiteral("SettingChanged"), this, SLOT(SettingChanged(QDBusMessage)));
+    bus.connect(QString(), QStringLiteral("/KGlobalSettings"), QStringLiteral("org.kde.KGlobalSettings"),
+                QStringLiteral("notifyChange"), this, SLOT(KdeSettingsChanged(int, int)));
     QDBusMessage read = QDBusMessage::createMethodCall(kPortal, kPath, kSettings, QStringLiteral("Read"));
     read << kAppearance << kColorScheme;
     // A session without a portal gets none started for it: one would
@@ -50,7 +63,11 @@ DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<QVariant> reply = *call;
-        if (!reply.isError()) schemeChanged_(SchemeOf(reply.value()));
+        // A change signalled meanwhile is newer than this answer.
+        if (!reply.isError() && !pending_ && !applied_) {
+            applied_ = SchemeOf(reply.value());
+            schemeChanged_(*applied_);
+        }
         call->deleteLater();
     });
 }
@@ -60,9 +77,30 @@ void DesktopScheme::SettingChanged(const QDBusMessage& change) {
     if (arguments.size() != 3) return;
     const QString group = arguments[0].toString();
     if (group == kAppearance && arguments[1].toString() == kColorScheme) {
-        schemeChanged_(SchemeOf(arguments[2]));
-        coloursChanged_();
+        pending_ = SchemeOf(arguments[2]);
+        ApplySoon();
     } else if (group.startsWith(QLatin1String("org.kde.kdeglobals.Colors:"))) {
-        coloursChanged_();
+        coloursPending_ = true;
+        ApplySoon();
     }
+}
+
+void DesktopScheme::KdeSettingsChanged(int type, int) {
+    if (type != kKdePaletteChanged) return;
+    coloursPending_ = true;
+    ApplySoon();
+}
+
+void DesktopScheme::ApplySoon() {
+    if (!frame_.isActive()) frame_.start();
+}
+
+void DesktopScheme::Apply() {
+    const bool schemeChanged = pending_ && pending_ != applied_;
+    if (schemeChanged) {
+        applied_ = pending_;
+        schemeChanged_(*applied_);
+    }
+    pending_.reset();
+    if (schemeChanged || std::exchange(coloursPending_, false)) coloursChanged_();
 }

@@ -106,6 +106,38 @@ kde_scheme 239,240,241 35,38,41 252,252,252 255,255,255  # Breeze
 echo "kde Colors:Window BackgroundNormal 239,240,241" >&8
 echo "scheme 0" >&8
 becomes "Plasma changed to Breeze while it runs: light" 239,240,241 35,38,41
+# Plasma's own notice, with no word from the portal.
+kde_scheme 32,35,38 252,252,252 41,44,48 20,22,24
+echo "kglobal" >&8
+becomes "Plasma's own notice of Breeze Dark: dark" 32,35,38 252,252,252
+stop_program
+stop_portal
+
+# A flood of signals that change nothing, while drawing: the window keeps
+# its looks and its draw, and once the flood is over the program is as
+# idle and as small as before it.
+rss() { awk '/^VmRSS:/ { print $2 }' /proc/$program_pid/status; }
+all_wakeups() { cat /proc/$program_pid/task/*/status | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s }'; }
+quiet() {  # within ten spells of a second, one with no wake-up at all
+    for _ in $(seq 10); do
+        local before; before=$(all_wakeups); sleep 1
+        [ "$(($(all_wakeups) - before))" -eq 0 ] && return 0
+    done
+    false
+}
+start_portal 1 && start_program XDG_CURRENT_DESKTOP=GNOME
+becomes "GNOME preferring dark, before a flood" 36,36,36 255,255,255
+rss_before=$(rss)
+xdotool mousemove --window "$window" 85 176 click 1
+echo "flood 200000" >&8
+for _ in $(seq 600); do grep -q flooded "$work/portal.out" && break; sleep 0.1; done
+check "the portal sent its flood" grep -q flooded "$work/portal.out"
+xdotool mousemove --window "$window" 85 232 click 1
+becomes "after a flood of 200000 unchanged schemes: still dark" 36,36,36 255,255,255
+check "after the flood and a Stop, the program is idle again" quiet
+rss_after=$(rss)
+check "after the flood, memory is where it was (${rss_before} kB before, ${rss_after} kB after)" \
+    test "$rss_after" -le $((rss_before + 20000))
 stop_program
 stop_portal
 

@@ -4,6 +4,10 @@ the session bus: Read of org.freedesktop.appearance color-scheme, and
 SettingChanged when a line on standard input asks for one:
   scheme N           the color-scheme is N (0 none, 1 dark, 2 light)
   kde GROUP KEY V    a change of a kdeglobals key, as Plasma's portal sends it
+  kglobal            Plasma's own notice of a new palette
+                     (org.kde.KGlobalSettings.notifyChange, PaletteChanged)
+  flood N            N color-scheme signals of the scheme as it is, as fast
+                     as the bus takes them; prints "flooded" after the last
 Prints "ready" once it owns its name.
 Usage: fake_portal.py SCHEME"""
 import sys
@@ -51,6 +55,16 @@ def line_came(channel, condition):
         emit("org.freedesktop.appearance", "color-scheme", GLib.Variant("u", scheme))
     elif words[:1] == ["kde"]:
         emit("org.kde.kdeglobals." + words[1], words[2], GLib.Variant("s", words[3]))
+    elif words[:1] == ["kglobal"]:
+        connection.emit_signal(None, "/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange",
+                               GLib.Variant("(ii)", (0, 0)))
+        connection.flush_sync(None)
+    elif words[:1] == ["flood"]:
+        value = GLib.Variant("(ssv)", ("org.freedesktop.appearance", "color-scheme", GLib.Variant("u", scheme)))
+        for _ in range(int(words[1])):
+            connection.emit_signal(None, PATH, "org.freedesktop.portal.Settings", "SettingChanged", value)
+        connection.flush_sync(None)
+        print("flooded", flush=True)
     return True
 
 
