@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QSettings>
+#include <QFile>
+#include <QHash>
+#include <string>
 #include <optional>
 
 #include "control_style.h"
 #include "desktop_scheme.h"
+#include "start_files.h"
 
 namespace {
 
@@ -41,9 +44,33 @@ void SetKdePalette(const QPalette& started) {
     if (palette != QApplication::palette()) QApplication::setPalette(palette);
 }
 
+// A kdeglobals file's "[Group]" and "Key=Value" lines, as "Group/Key".
+// The file is read as the start reads its files (start_files.h): a FIFO or
+// a device there leaves the scheme unread, never the program waiting.
+using KdeSettings = QHash<QString, QString>;
+constexpr std::size_t kMostKdeGlobals = 1 << 20;
+
+KdeSettings ReadKdeSettings(const QString& path) {
+    KdeSettings settings;
+    const std::optional<std::string> text = ReadStartFile(QFile::encodeName(path).toStdString(), kMostKdeGlobals);
+    if (!text) return settings;
+    QString group;
+    for (const QString& raw : QString::fromUtf8(text->data(), qsizetype(text->size())).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0) settings.insert(group + u'/' + line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return settings;
+}
+
 // "239,240,241" (or with an alpha after them).
-std::optional<QColor> KdeColour(const QSettings& file, const QString& group, const char* key) {
-    const QStringList parts = file.value(group + u'/' + QLatin1String(key)).toStringList();
+std::optional<QColor> KdeColour(const KdeSettings& file, const QString& group, const char* key) {
+    const QStringList parts = file.value(group + u'/' + QLatin1String(key)).split(u',');
     if (parts.size() < 3) return std::nullopt;
     int channels[4] = {0, 0, 0, 255};
     for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), 4); ++i) {
@@ -97,7 +124,7 @@ QPalette AdwaitaPalette(bool dark) {
 }
 
 QPalette KdePalette(const QString& kdeglobals, const QPalette& fallback) {
-    const QSettings file(kdeglobals, QSettings::IniFormat);
+    const KdeSettings file = ReadKdeSettings(kdeglobals);
     const auto colour = [&](const char* group, const char* key, const QColor& otherwise) {
         return KdeColour(file, QLatin1String(group), key).value_or(otherwise);
     };

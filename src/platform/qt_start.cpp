@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "session_peers.h"
+#include "start_files.h"
 #include "window_system.h"
 
 namespace {
@@ -262,6 +263,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     CheckThreads();
     PrepareQtEnvironment();
     CheckScaleFactors();
+    if (const std::string why = UnreadableLibraryFile(); !why.empty()) Fail(why);
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);

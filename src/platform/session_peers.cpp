@@ -1,11 +1,14 @@
 #include "session_peers.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QList>
 #include <QtGlobal>
+#include <optional>
 #include <sys/stat.h>
 
+#include "peer_address.h"
 #include "peer_probe.h"
+#include "start_files.h"
 
 namespace {
 
@@ -23,26 +26,33 @@ std::string SessionBusAddress() {
     return {};
 }
 
+// A machine id is 33 bytes, and ibus's address file a few hundred.
+constexpr std::size_t kMostIdFile = 64 << 10;
+
+// What IbusAddress gives where the address file cannot be read safely.
+const std::string kUnreadable = "\n";
+
 // Where Qt's ibus plugin finds the daemon: IBUS_ADDRESS, or the file that
 // ibus-daemon writes for this machine and display.
 std::string IbusAddress() {
     if (qEnvironmentVariableIsSet("IBUS_ADDRESS")) return Env("IBUS_ADDRESS");
-    QFile machine(QStringLiteral("/etc/machine-id"));
-    if (!machine.open(QIODevice::ReadOnly)) machine.setFileName(QStringLiteral("/var/lib/dbus/machine-id"));
-    if (!machine.isOpen() && !machine.open(QIODevice::ReadOnly)) return {};
-    const QByteArray id = machine.readAll().trimmed();
-    QByteArray display = qgetenv("DISPLAY");
-    const qsizetype colon = display.lastIndexOf(':');
-    if (colon < 0) return {};
-    QByteArray host = display.left(colon);
-    if (host.isEmpty()) host = "unix";
-    QByteArray number = display.mid(colon + 1);
-    number = number.left(number.indexOf('.') < 0 ? number.size() : number.indexOf('.'));
+    std::optional<std::string> machine = ReadStartFile("/etc/machine-id", kMostIdFile);
+    if (!machine) machine = ReadStartFile("/var/lib/dbus/machine-id", kMostIdFile);
+    if (!machine) return {};
+    const QByteArray id = QByteArray::fromStdString(*machine).trimmed();
+    const std::optional<peer_address::XDisplay> display = peer_address::ParseXDisplay(Env("DISPLAY"));
+    if (!display) return {};
+    const std::string host = display->host.empty() ? "unix" : display->host;
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (config.isEmpty()) config = qgetenv("HOME") + "/.config";
-    QFile file(QString::fromLocal8Bit(config + "/ibus/bus/" + id + "-" + host + "-" + number));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    for (const QByteArray& line : file.readAll().split('\n'))
+    const std::string path = (config + "/ibus/bus/" + id + "-").toStdString() + host + "-" + display->number;
+    const std::optional<std::string> file = ReadStartFile(path, kMostIdFile);
+    // Qt's plugin opens it as a plain file: one that is there, and is not
+    // one, would keep it waiting for ever.
+    struct stat about {};
+    if (!file && stat(path.c_str(), &about) == 0) return kUnreadable;
+    if (!file) return {};
+    for (const QByteArray& line : QByteArray::fromStdString(*file).split('\n'))
         if (line.startsWith("IBUS_ADDRESS=")) return line.mid(13).toStdString();
     return {};
 }
@@ -89,7 +99,10 @@ std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Displa
 
     if (qgetenv("QT_IM_MODULE") == "ibus") {
         const std::string address = IbusAddress();
-        if (!address.empty() && peer_probe::Bus(address) == Answer::silent) {
+        if (address == kUnreadable) {
+            qputenv("QT_IM_MODULE", "compose");
+            notes.push_back("the input method ibus's address file is not a regular file: keys go without it in this run");
+        } else if (!address.empty() && peer_probe::Bus(address) == Answer::silent) {
             // Qt's own composing of dead keys, as with no input method set.
             qputenv("QT_IM_MODULE", "compose");
             notes.push_back("the input method ibus does not answer: keys go without it in this run");

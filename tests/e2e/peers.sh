@@ -92,6 +92,10 @@ pids+=($!)
 ibus_pid=$!
 wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1" && sleep 0.5
 freeze $ibus_pid
+# And its address file, as a FIFO, where another configuration folder has it.
+ibus_file=$(ls "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
+mkdir -p "$work/fifo-config/ibus/bus"
+mkfifo "$work/fifo-config/ibus/bus/${ibus_file##*/}"
 
 # what | "window" or "status 1" | the line on stderr ("" for none asked) | environment
 bus=DBUS_SESSION_BUS_ADDRESS
@@ -119,6 +123,7 @@ rows=(
     "accessibility bus, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/a11y-bus-stopped-bus")"
     "accessibility bus, silent|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|AT_SPI_BUS_ADDRESS=unix:path=$work/bus-silent"
     "ibus, stopped|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus"
+    "ibus's address file a FIFO|window|turlikon: the input method ibus's address file is not a regular file: keys go without it in this run|QT_IM_MODULE=ibus XDG_CONFIG_HOME=$work/fifo-config"
     "ibus, silent|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus IBUS_ADDRESS=unix:path=$work/bus-silent"
 )
 # "Within a few seconds": each silent peer costs the probe's 3 s.

@@ -21,6 +21,25 @@ chmod 755 "$work" && mkdir -m 755 "$work/bin" && cp "$program" "$threads_end_fir
     chmod 755 "$work/bin/turlikon" "$work/bin/${threads_end_first##*/}"
 mkdir -m 700 "$work/runtime"
 
+# The user's files that Qt, Xlib and fontconfig read at start, made
+# hostile one by one: a FIFO that nobody writes, as a stalled network home
+# looks, and a file far larger than any configuration.
+hostile() {  # hostile FOLDER FILE [fifo|large]: FOLDER holds FILE as that
+    mkdir -p "$(dirname "$work/$1/$2")"
+    case ${3:-fifo} in
+    fifo) mkfifo "$work/$1/$2" ;;
+    large) truncate -s 500M "$work/$1/$2" ;;
+    esac
+}
+mkfifo "$work/fifo"
+hostile defaults-home .Xdefaults
+hostile fontconfig-config fontconfig/fonts.conf
+hostile logging-config QtProject/qtlogging.ini large
+hostile kde-config kdeglobals
+hostile gtk-config gtk-3.0/settings.ini
+hostile cursor-data icons/default/index.theme
+waits="is not a regular file: the start would wait on it"
+
 # what | status | the first line of stderr (of stdout, with "out:"; the last
 # of stderr, with "last:", where a library writes to it beside Qt) | command
 rows=(
@@ -38,6 +57,14 @@ rows=(
     "an unknown option|2|turlikon: Unknown option 'no-such-option'.|$program --no-such-option"
     "an argument|2|turlikon: unexpected argument 'file.txt'|$program file.txt"
     "a geometry that is not one|2|turlikon: invalid geometry '100x+5': it takes the form [=][WxH][{+-}X{+-}Y]|$program -geometry 100x+5"
+    "XAUTHORITY a FIFO|1|turlikon: cannot start: $work/fifo, which the X connection (XAUTHORITY) reads, $waits|env XAUTHORITY=$work/fifo $program"
+    "XAUTHORITY a device that never ends|1|turlikon: cannot start: /dev/zero, which the X connection (XAUTHORITY) reads, $waits|env XAUTHORITY=/dev/zero $program"
+    "~/.Xdefaults a FIFO|1|turlikon: cannot start: $work/defaults-home/.Xdefaults, which Xlib reads, $waits|env HOME=$work/defaults-home $program"
+    "fontconfig's file a FIFO|1|turlikon: cannot start: $work/fontconfig-config/fontconfig/fonts.conf, which fontconfig reads, $waits|env XDG_CONFIG_HOME=$work/fontconfig-config $program"
+    "a qtlogging.ini of 500 MB|1|turlikon: cannot start: $work/logging-config/QtProject/qtlogging.ini, which Qt's logging reads, is 500 MiB: no such file is larger than 16 MiB|env XDG_CONFIG_HOME=$work/logging-config $program"
+    "kdeglobals a FIFO, on Plasma|1|turlikon: cannot start: $work/kde-config/kdeglobals, which Qt's Plasma theme reads, $waits|env XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_HOME=$work/kde-config $program"
+    "GTK's settings.ini a FIFO|1|turlikon: cannot start: $work/gtk-config/gtk-3.0/settings.ini, which Qt's GTK theme reads, $waits|env XDG_CURRENT_DESKTOP=GNOME XDG_CONFIG_HOME=$work/gtk-config $program"
+    "the cursor theme a FIFO|1|turlikon: cannot start: $work/cursor-data/icons/default/index.theme, which the cursor theme reads, $waits|env XDG_DATA_HOME=$work/cursor-data $program"
     "a display number past any int|1|turlikon: cannot open display localhost:99999999999|env DISPLAY=localhost:99999999999 $program"
     "a display number past any port|1|turlikon: cannot open display localhost:2147483000|env DISPLAY=localhost:2147483000 $program"
 )

@@ -3,6 +3,8 @@
 #include <QStyle>
 
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 #include <stdexcept>
 
 #include "application.h"
@@ -19,6 +21,7 @@
 #include "label_widget.h"
 #include "modal_box.h"
 #include "placement.h"
+#include "start_files.h"
 #include "sysutils.h"
 #include "test_main.h"
 #include "timer.h"
@@ -103,6 +106,32 @@ private slots:
         QCOMPARE(palette.color(QPalette::Window), window);
         QCOMPARE(palette.color(QPalette::WindowText), windowText);
         QCOMPARE(palette.color(QPalette::Button), button);
+    }
+
+    // A file the start reads may be anything at that path: only a regular
+    // file is read, never waited on, and never read past the bound.
+    void aStartFileIsReadOnlyIfRegularAndCut() {
+        QTemporaryDir folder;
+        const std::string dir = folder.path().toStdString();
+        QFile small(folder.filePath("small"));
+        QVERIFY(small.open(QIODevice::WriteOnly));
+        small.write("IBUS_ADDRESS=unix:path=/x\n");
+        small.close();
+        QFile large(folder.filePath("large"));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        large.write(QByteArray(100000, 'x'));
+        large.close();
+        QCOMPARE(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+        QCOMPARE(ReadStartFile(dir + "/small", 1000), std::optional<std::string>("IBUS_ADDRESS=unix:path=/x\n"));
+        QCOMPARE(ReadStartFile(dir + "/large", 4097)->size(), std::size_t{4097});
+        QCOMPARE(ReadStartFile(dir + "/fifo", 1000), std::nullopt);  // nobody writes it: read, it would never end
+        QCOMPARE(ReadStartFile("/dev/zero", 1000), std::nullopt);
+        QCOMPARE(ReadStartFile(dir, 1000), std::nullopt);
+        QCOMPARE(ReadStartFile(dir + "/missing", 1000), std::nullopt);
+        // The scheme's file as a FIFO: the palette the program started with.
+        QPalette started;
+        started.setColor(QPalette::Window, QColor(7, 8, 9));
+        QCOMPARE(KdePalette(folder.filePath("fifo"), started).color(QPalette::Window), QColor(7, 8, 9));
     }
 
     void mulDivRoundsHalfAwayFromZero_data() {
