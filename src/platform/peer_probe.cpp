@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -53,6 +54,7 @@ public:
     }
     int fd() const { return fd_; }
     bool Connected() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
@@ -76,7 +78,17 @@ bool WaitFor(int fd, short events, const Deadline& deadline) {
 Connected ConnectTo(const sockaddr* address, socklen_t length, const Deadline& deadline) {
     Socket socket(::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.Connected()) return {};
-    if (connect(socket.fd(), address, length) == 0) return {std::move(socket)};
+    // A local peer whose queue of connections waiting to be accepted is
+    // full (stopped, or frozen, with clients already queued) refuses with
+    // EAGAIN rather than EINPROGRESS, and no poll says when it has room: it
+    // is asked again until the deadline, and is silent after it.
+    for (;;) {
+        if (connect(socket.fd(), address, length) == 0) return {std::move(socket)};
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN || address->sa_family != AF_UNIX) break;
+        if (deadline.RemainingMs() == 0) return {Socket(), Answer::silent};
+        poll(nullptr, 0, std::min(deadline.RemainingMs(), 10));
+    }
     if (errno != EINPROGRESS) return {};
     if (!WaitFor(socket.fd(), POLLOUT, deadline)) return {Socket(), Answer::silent};
     int error = 0;
@@ -350,7 +362,23 @@ Answer XServer(const std::string& display, std::chrono::milliseconds within) {
 }
 
 Compositor WaylandCompositor(std::chrono::milliseconds within) {
-    wl_display* display = wl_display_connect(nullptr);
+    const Deadline deadline(within);
+    // As libwayland finds the socket, but connected here, within the
+    // deadline: its own connect() blocks on a compositor whose queue is full.
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = name && *name ? name : "wayland-0";
+    if (!path.starts_with('/')) {
+        if (!runtime || !*runtime) return {};
+        path = std::string(runtime) + "/" + path;
+    }
+    Connected connected = ConnectUnix(path, false, deadline);
+    if (!connected.socket.Connected()) return {connected.failure, false};
+    const int fd = connected.socket.Release();
+    // libwayland reads and writes as on the blocking socket that it makes
+    // itself; the probe reads only once poll says there is something.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    wl_display* display = wl_display_connect_to_fd(fd);  // takes the descriptor, even where it fails
     if (!display) return {};
     struct Seen {
         bool done = false;
@@ -372,7 +400,6 @@ Compositor WaylandCompositor(std::chrono::milliseconds within) {
     wl_callback_add_listener(sync, &doneListener, &seen);
 
     // wl_display_roundtrip, with a deadline.
-    const Deadline deadline(within);
     bool broken = false;
     while (!seen.done && !broken) {
         if (wl_display_prepare_read(display) != 0) {

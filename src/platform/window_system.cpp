@@ -30,16 +30,25 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
             qputenv("QT_QPA_PLATFORM", "xcb");
             return {why + ": going to X11", false, display};
         }
-        // Framed and placed by the desktop through its Xwayland.
+        // Framed and placed by the desktop through its Xwayland, where it
+        // answers; where it does not, Qt's own frame on Wayland.
         if (!userChose && compositor.answer == Answer::answers && !compositor.decorates && !display.empty()) {
+            const Answer x = peer_probe::XServer(display);
+            if (x == Answer::silent) {
+                qputenv("QT_QPA_PLATFORM", "wayland");
+                return {"the X server at " + display + " does not answer: staying on Wayland", false, {}};
+            }
             qputenv("QT_QPA_PLATFORM", "xcb");
-            return {{}, false, display};
+            return {{}, false, x == Answer::answers ? display : std::string()};
         }
     }
     if (display.empty() || (userChose && !platform.starts_with("xcb"))) return {};
     // Qt tries Wayland first where there is one, and X11 where it fails.
     const bool toX11 = userChose || compositor.answer != Answer::answers;
-    if (peer_probe::XServer(display) != Answer::silent) return {{}, false, toX11 ? display : std::string()};
+    // The root window is read only of a server that has answered the probe
+    // (one the probe cannot reach, by a name it does not read, is Qt's).
+    if (const Answer x = peer_probe::XServer(display); x != Answer::silent)
+        return {{}, false, toX11 && x == Answer::answers ? display : std::string()};
     const std::string why = "the X server at " + display + " does not answer";
     if (!userChose && compositor.answer == Answer::answers) {
         qputenv("QT_QPA_PLATFORM", "wayland");

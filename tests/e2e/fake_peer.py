@@ -4,7 +4,10 @@ Unix socket and, to every connection, says nothing ("silent"), answers with
 bytes of no protocol ("garbage"), or reads what comes and hangs up
 ("hangup"). "wayland-once" is a Wayland compositor for one round trip:
 its first client's wl_display.sync is answered (a registry with nothing in
-it), and every later client is hung up on once it has spoken.
+it), and every later client is hung up on once it has spoken. "full" never
+accepts, and fills its queue of connections waiting to be accepted with
+clients of its own, as a frozen peer's fills: a connect() to it then
+blocks, or fails at once with EAGAIN where it does not block.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
 import socket
@@ -14,9 +17,23 @@ import sys
 mode, path = sys.argv[1], sys.argv[2]
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind("\0" + path[1:] if path.startswith("@") else path)
-server.listen(16)
 held = []
 answered = False
+if mode == "full":
+    server.listen(0)
+    address = "\0" + path[1:] if path.startswith("@") else path
+    while True:
+        client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        client.setblocking(False)
+        try:
+            client.connect(address)
+        except BlockingIOError:
+            break
+        held.append(client)
+    signal_pause = __import__("signal").pause
+    while True:
+        signal_pause()
+server.listen(16)
 
 
 def answer_sync(connection):

@@ -45,6 +45,8 @@ freeze $stopped_x_pid
 fake silent "$XDG_RUNTIME_DIR/silent-wayland"
 fake hangup "$XDG_RUNTIME_DIR/hangup-wayland"
 fake wayland-once "$XDG_RUNTIME_DIR/once-wayland"
+fake wayland-once "$XDG_RUNTIME_DIR/once-for-x-wayland"
+fake full "$XDG_RUNTIME_DIR/full-wayland"
 weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_for "[ -S '$XDG_RUNTIME_DIR/stopped-wayland' ]" && sleep 0.5
@@ -60,6 +62,7 @@ host=$(hostname)
 fake silent "$work/bus-silent"
 fake garbage "$work/bus-garbage"
 fake hangup "$work/bus-hangup"
+fake full "$work/bus-full"
 dbus-daemon --session --nofork --print-address=3 3>"$work/stopped-bus" >/dev/null 2>&1 &
 pids+=($!)
 wait_for "[ -s '$work/stopped-bus' ]"
@@ -108,6 +111,8 @@ rows=(
     "Wayland compositor, hanging up|window|turlikon: the Wayland compositor at hangup-wayland does not answer: going to X11|WAYLAND_DISPLAY=hangup-wayland"
     "Wayland compositor, stopped|window|turlikon: the Wayland compositor at stopped-wayland does not answer: going to X11|WAYLAND_DISPLAY=stopped-wayland"
     "Wayland compositor, gone|window||WAYLAND_DISPLAY=gone-wayland"
+    "Wayland compositor, its queue full|window|turlikon: the Wayland compositor at full-wayland does not answer: going to X11|WAYLAND_DISPLAY=full-wayland"
+    "Wayland answering without decorations, the X server silent|ends|turlikon: the X server at :$silent_x does not answer: staying on Wayland|WAYLAND_DISPLAY=once-for-x-wayland DISPLAY=:$silent_x"
     "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
     "Wayland compositor chosen, hanging up after answering the probe|status 1|The Wayland connection broke. Did the Wayland compositor die?|WAYLAND_DISPLAY=once-wayland QT_QPA_PLATFORM=wayland"
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
@@ -118,6 +123,7 @@ rows=(
     "session bus, garbage|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-garbage"
     "session bus, hanging up|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-hangup"
     "session bus, stopped|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=$(head -1 "$work/stopped-bus")"
+    "session bus, its queue full|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-full"
     "session bus, gone|window||$bus=unix:path=$work/bus-gone"
     "accessibility bus and launcher, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/launcher-stopped-bus")"
     "accessibility bus, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/a11y-bus-stopped-bus")"
@@ -143,9 +149,18 @@ run_row() {
         sleep 0.05
     done
     took=$(( ($(date +%s%N) - start) / 1000000 ))
+    ended=0
+    kill -0 $pid 2>/dev/null || ended=1
     kill $pid 2>/dev/null
     wait $pid
     status=$?
+    # "ends": on its own, whatever it ends with, rather than wait for ever.
+    if [ "$expect" = ends ]; then
+        if [ $ended = 0 ]; then fail "$what: still running after $deadline s"; cat "$work/err"
+        elif [ "$(head -1 "$work/err")" != "$line" ]; then fail "$what: stderr reads '$(head -1 "$work/err")', not '$line'"
+        else echo "ok: $what: ended with status $status after $took ms, '$line'"; fi
+        return
+    fi
     judge_start "$what" "$expect" "$line" "$status" "$window" "$work/err" " after $took ms"
 }
 for row in "${rows[@]}"; do run_row "$row"; done
