@@ -84,7 +84,7 @@ void FrameClock::PaceChanged() {
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_ && event->type() == QEvent::Show && !window_ && form_->windowHandle()) {
         window_ = form_->windowHandle();
-        compositor_ = QGuiApplication::platformName() == "wayland";
+        compositor_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));  // wayland-egl too
         window_->installEventFilter(this);
         connect(window_, &QWindow::screenChanged, this, &FrameClock::ScreenChanged);
         connect(window_, &QWindow::visibilityChanged, this, &FrameClock::SeenChanged);

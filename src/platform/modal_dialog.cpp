@@ -39,7 +39,7 @@ public:
 
 private:
     GtkShell() {
-        if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;  // wayland-egl too
         qAddPostRoutine([] { Instance().Forget(); });
         QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
         display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;

@@ -182,6 +182,8 @@ struct HeldMessage {
 // Until the window is up; Qt's own threads write here too.
 std::mutex heldLock;
 QList<HeldMessage> held;
+bool startupFinished = false;  // under heldLock
+// Set once, before Qt's threads start, and never again: read without a lock.
 QtMessageHandler passOn = nullptr;
 
 // Why a window-system plugin that is there did not load, from the dynamic
@@ -234,6 +236,11 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
         return;
     }
     const std::lock_guard lock(heldLock);
+    // A message of Qt's threads under way as the start finished.
+    if (startupFinished) {
+        passOn(type, context, text);
+        return;
+    }
     held.append({type, context.category, text});
 }
 
@@ -281,11 +288,11 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
 
 void StartupFinished() {
     if (!passOn) return;
-    qInstallMessageHandler(passOn);
     const std::lock_guard lock(heldLock);
+    if (std::exchange(startupFinished, true)) return;
+    qInstallMessageHandler(passOn);
     for (const HeldMessage& message : std::exchange(held, {}))
         passOn(message.type,
                QMessageLogContext(nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData()),
                message.text);
-    passOn = nullptr;
 }

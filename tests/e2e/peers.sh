@@ -49,7 +49,7 @@ fake wayland-once "$XDG_RUNTIME_DIR/once-for-x-wayland"
 fake full "$XDG_RUNTIME_DIR/full-wayland"
 weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-wait_for "[ -S '$XDG_RUNTIME_DIR/stopped-wayland' ]" && sleep 0.5
+wait_for "/usr/bin/python3 '$here/wayland_answers.py' '$XDG_RUNTIME_DIR/stopped-wayland'"
 freeze "${pids[-1]}"
 
 # Session managers.
@@ -93,7 +93,10 @@ xprop -root -remove AT_SPI_BUS
 ibus-daemon --panel=disable --xim=false >"$work/ibus.log" 2>&1 &
 pids+=($!)
 ibus_pid=$!
-wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1" && sleep 0.5
+wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1"
+# Answering on its address, not merely having written it.
+ibus_address=$(sed -n 's/^IBUS_ADDRESS=//p' "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
+wait_for "gdbus call --address '$ibus_address' --object-path /org/freedesktop/IBus --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1"
 freeze $ibus_pid
 # And its address file, as a FIFO, where another configuration folder has it.
 ibus_file=$(ls "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
