@@ -136,8 +136,14 @@ xdotool mousemove --window "$window" 85 232 click 1
 becomes "after a flood of 200000 unchanged schemes: still dark" 36,36,36 255,255,255
 check "after the flood and a Stop, the program is idle again" quiet
 rss_after=$(rss)
-check "after the flood, memory is where it was (${rss_before} kB before, ${rss_after} kB after)" \
-    test "$rss_after" -le $((rss_before + 20000))
+# AddressSanitizer keeps what is freed in quarantine and never gives it
+# back: there the resident size says nothing of a leak (LeakSanitizer does).
+if grep -q __asan_init <(nm -D "$program" 2>/dev/null); then
+    echo "note: sanitized: memory after the flood not judged (${rss_before} kB before, ${rss_after} kB after)"
+else
+    check "after the flood, memory is where it was (${rss_before} kB before, ${rss_after} kB after)" \
+        test "$rss_after" -le $((rss_before + 20000))
+fi
 stop_program
 stop_portal
 
