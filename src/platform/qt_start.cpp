@@ -20,10 +20,12 @@
 #include <new>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "session_peers.h"
 #include "start_files.h"
+#include "start_watch.h"
 #include "window_system.h"
 
 namespace {
@@ -157,6 +159,23 @@ void CheckLimits() {
              std::to_string(kLeastDescriptors) + " besides those open");
 }
 
+// A peer that answers its first exchange and then stops, or a file that a
+// library reads and that never ends, would keep the start waiting in
+// silence: after this long of its own running, it ends, saying where it
+// was. A healthy start takes well under a second, and 3 s for each silent
+// peer that the probes leave out.
+constexpr std::chrono::seconds kMostStart{30};
+
+void WatchTheStart() {
+    try {
+        start_watch::Begin(kMostStart, [](const char* step) {
+            Fail("cannot start: no window after " + std::to_string(kMostStart.count()) + " s, while " + step);
+        });
+    } catch (const std::system_error& error) {
+        Fail(std::string("cannot create a thread: ") + std::strerror(error.code().value()));
+    }
+}
+
 // An exception that nothing catches, outside any handler: out of memory in
 // Qt or ours, most likely. One line and status 1, not an abort.
 [[noreturn]] void Terminate() {
@@ -267,16 +286,20 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     QtStarted started;
     started.chosen = ProcessCommandLine(argc, argv, name, version);
     CheckLimits();
+    WatchTheStart();
     CheckThreads();
     PrepareQtEnvironment();
     CheckScaleFactors();
     if (const std::string why = UnreadableLibraryFile(); !why.empty()) Fail(why);
+    start_watch::Step("asking the session's peers");
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
     for (const std::string& note : LeaveOutSilentSessionPeers(windowSystem.x11Display)) Say(note);
     passOn = qInstallMessageHandler(Hold);
+    start_watch::Step("starting Qt on the window system");
     started.application = std::make_unique<QApplication>(argc, argv);
+    start_watch::Step("building and showing the window");
     // Qt's X11 backing store has no image format below 16 bits a pixel: it
     // paints nothing there, and warns at every paint.
     for (const QScreen* screen : QGuiApplication::screens())
@@ -287,6 +310,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
 }
 
 void StartupFinished() {
+    start_watch::End();
     if (!passOn) return;
     const std::lock_guard lock(heldLock);
     if (std::exchange(startupFinished, true)) return;

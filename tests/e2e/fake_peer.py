@@ -7,7 +7,9 @@ its first client's wl_display.sync is answered (a registry with nothing in
 it), and every later client is hung up on once it has spoken. "full" never
 accepts, and fills its queue of connections waiting to be accepted with
 clients of its own, as a frozen peer's fills: a connect() to it then
-blocks, or fails at once with EAGAIN where it does not block.
+blocks, or fails at once with EAGAIN where it does not block. "ice-once" is
+a session manager that answers ICE's byte-order message, and then never a
+word more.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
 import socket
@@ -72,6 +74,13 @@ while True:
             pass
         connection.close()
         continue
+    if mode == "ice-once":
+        connection.settimeout(2)
+        try:
+            connection.recv(8)
+            connection.sendall(bytes([0, 1, 0, 0, 0, 0, 0, 0]))  # major opcode 0, ICE_ByteOrder 1, little-endian
+        except OSError:
+            pass
     if mode == "garbage":
         connection.sendall(b"\xff\xfeHTTP/1.1 418 teapot\r\n\r\n" * 4)
     held.append(connection)  # silent, and garbage after its bytes: open, and never a word more

@@ -56,6 +56,7 @@ freeze "${pids[-1]}"
 fake silent "$work/sm-silent"
 fake garbage "$work/sm-garbage"
 fake hangup "$work/sm-hangup"
+fake ice-once "$work/sm-once"
 host=$(hostname)
 
 # Buses: fakes, and a real session bus of the test's own, stopped.
@@ -103,7 +104,8 @@ ibus_file=$(ls "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
 mkdir -p "$work/fifo-config/ibus/bus"
 mkfifo "$work/fifo-config/ibus/bus/${ibus_file##*/}"
 
-# what | "window" or "status 1" | the line on stderr ("" for none asked) | environment
+# what | "window", "status 1" or "ends" | the line on stderr ("" for none
+# asked) | environment | seconds to wait, where not the usual
 bus=DBUS_SESSION_BUS_ADDRESS
 rows=(
     "X server, silent|status 1|turlikon: cannot start: the X server at :$silent_x does not answer|DISPLAY=:$silent_x"
@@ -121,6 +123,7 @@ rows=(
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
     "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
     "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"
+    "session manager, answering its first exchange, then silent|status 1|turlikon: cannot start: no window after 30 s, while starting Qt on the window system|SESSION_MANAGER=local/$host:$work/sm-once|40"
     "session manager, gone|window||SESSION_MANAGER=local/$host:$work/sm-gone"
     "session bus, silent|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-silent"
     "session bus, garbage|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-garbage"
@@ -138,8 +141,9 @@ rows=(
 # "Within a few seconds": each silent peer costs the probe's 3 s.
 deadline=10
 run_row() {
-    local what expect line environment start pid window took status
-    IFS='|' read -r what expect line environment <<<"$1"
+    local what expect line environment wait start pid window took status
+    IFS='|' read -r what expect line environment wait <<<"$1"
+    local deadline=${wait:-$deadline}
     : >"$work/err"
     start=$(date +%s%N)
     # shellcheck disable=SC2086 # the environment splits into assignments

@@ -161,22 +161,23 @@ for row in "${up_rows[@]}"; do
 done
 
 # Stopped for longer than any start should take, right as it starts (a
-# debugger, a frozen cgroup), it still comes up once continued: nothing
-# watches the clock.
+# debugger, a frozen cgroup), it still comes up once continued: the watch
+# of the start counts only the time the process could run, and a stop
+# longer than its 30 s does not end it.
 "$program" 2>"$work/err" &
 pid=$!
 # Once Qt has begun: its connection to the display is open, and the thread
 # that reads it runs. (The probes of the start open sockets before that.)
 for _ in $(seq 1000); do grep -qx QXcbEventQueue /proc/$pid/task/*/comm 2>/dev/null && break; sleep 0.01; done
 kill -STOP $pid
-sleep 21
+sleep 60
 kill -CONT $pid
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Turlikon$' | head -1)
 if [ -n "$window" ] && kill -0 $pid 2>/dev/null; then
-    echo "ok: stopped for 21 s as it starts, it comes up once continued"
+    echo "ok: stopped for 60 s as it starts, it comes up once continued"
     kill $pid; wait $pid 2>/dev/null
 else
-    wait $pid; fail "stopped for 21 s as it starts: no window; status $?, stderr: '$(head -3 "$work/err")'"
+    wait $pid; fail "stopped for 60 s as it starts: no window; status $?, stderr: '$(head -3 "$work/err")'"
 fi
 
 # With no session bus, the program starts none: no process of its outlives
