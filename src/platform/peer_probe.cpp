@@ -467,19 +467,23 @@ Answer Bus(const std::string& address, std::chrono::milliseconds within) {
     return bus.socket.Connected() ? Answer::answers : bus.failure;
 }
 
-AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chrono::milliseconds within) {
+SessionBus SessionBusAndAccessibility(const std::string& address, std::chrono::milliseconds within) {
     const Deadline deadline(within);
-    Connected bus = OpenBus(sessionBus, deadline);
-    if (!bus.socket.Connected()) return {bus.failure, {}};
+    Connected bus = OpenBus(address, deadline);
+    if (!bus.socket.Connected()) return {bus.failure, {Answer::notProbed, {}}};
     const int fd = bus.socket.fd();
-    if (!Send(fd, MethodCall(2, true, "/org/a11y/bus", "org.a11y.Bus", "org.a11y.Bus", "GetAddress").Bytes(), deadline))
-        return {Answer::silent, {}};
-    const std::optional<Reply> reply = AwaitReply(fd, 2, deadline);
-    if (!reply) return {Answer::silent, {}};
-    if (reply->error || reply->body.size() < 5) return {Answer::answers, {}};
+    if (!Send(fd, MethodCall(2, false, "/org/freedesktop/DBus", "org.freedesktop.DBus", "org.freedesktop.DBus", "GetId").Bytes(),
+              deadline) ||
+        !AwaitReply(fd, 2, deadline))
+        return {Answer::silent, {Answer::notProbed, {}}};
+    if (!Send(fd, MethodCall(3, true, "/org/a11y/bus", "org.a11y.Bus", "org.a11y.Bus", "GetAddress").Bytes(), deadline))
+        return {Answer::answers, {Answer::silent, {}}};
+    const std::optional<Reply> reply = AwaitReply(fd, 3, deadline);
+    if (!reply) return {Answer::answers, {Answer::silent, {}}};
+    if (reply->error || reply->body.size() < 5) return {Answer::answers, {Answer::answers, {}}};
     const std::uint32_t length = ReadU32(reply->body.data(), reply->little);
-    if (length > reply->body.size() - 4) return {Answer::silent, {}};
-    return {Answer::answers, reply->body.substr(4, length)};
+    if (length > reply->body.size() - 4) return {Answer::answers, {Answer::silent, {}}};
+    return {Answer::answers, {Answer::answers, reply->body.substr(4, length)}};
 }
 
 AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {

@@ -42,14 +42,23 @@ Answer SessionManager(const std::string& address, std::chrono::milliseconds with
 // A D-Bus bus: authenticates, and answers Hello.
 Answer Bus(const std::string& address, std::chrono::milliseconds within = kWithin);
 
-// The accessibility bus's address, asked of org.a11y.Bus on the session bus
-// without starting it. answers with an empty address where it is not
-// running.
+// The accessibility bus's address that its launcher leaves on an X server's
+// root window, or that org.a11y.Bus gives.
 struct AccessibilityBus {
     Answer answer;
     std::string address;
 };
-AccessibilityBus AccessibilityBusAddress(const std::string& sessionBus, std::chrono::milliseconds within = kWithin);
+
+// The session bus, on one connection: whether it answers (authentication,
+// Hello, and a call that the bus itself answers, as Qt's first calls are:
+// a bus that says Hello and then nothing keeps Qt waiting 25 s on each),
+// and the accessibility bus's address, asked of org.a11y.Bus without
+// starting it; an empty address where that is not running.
+struct SessionBus {
+    Answer answer = Answer::gone;
+    AccessibilityBus accessibility{Answer::notProbed, {}};
+};
+SessionBus SessionBusAndAccessibility(const std::string& address, std::chrono::milliseconds within = kWithin);
 
 // The accessibility bus's address that its launcher leaves on an X server's
 // root window (AT_SPI_BUS), where Qt's bridge on X11 also connects, whether

@@ -68,7 +68,11 @@ std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Displa
     }
 
     const std::string bus = SessionBusAddress();
-    const bool busSilent = !bus.empty() && peer_probe::Bus(bus) == Answer::silent;
+    // One connection, authenticated once, for the bus and what it knows of
+    // the accessibility bus.
+    const peer_probe::SessionBus session =
+        bus.empty() ? peer_probe::SessionBus{} : peer_probe::SessionBusAndAccessibility(bus);
+    const bool busSilent = !bus.empty() && session.answer == Answer::silent;
     if (bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (busSilent) notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
 
@@ -79,7 +83,7 @@ std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Displa
         // The bridge asks the session bus for the accessibility bus, and
         // connects there, only once a screen reader is on; asked now, the
         // bus is not started where it is not running.
-        const peer_probe::AccessibilityBus found = peer_probe::AccessibilityBusAddress(bus);
+        const peer_probe::AccessibilityBus& found = session.accessibility;
         accessibilitySilent = found.answer == Answer::silent ||
                               (!found.address.empty() && peer_probe::Bus(found.address) == Answer::silent);
         // The bridge connects at once to the bus the root window names, even

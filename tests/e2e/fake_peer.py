@@ -9,7 +9,8 @@ accepts, and fills its queue of connections waiting to be accepted with
 clients of its own, as a frozen peer's fills: a connect() to it then
 blocks, or fails at once with EAGAIN where it does not block. "ice-once" is
 a session manager that answers ICE's byte-order message, and then never a
-word more.
+word more. "bus-once" is a D-Bus bus that authenticates its clients and
+answers their Hello, and then never a word more.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
 import socket
@@ -59,8 +60,42 @@ def answer_sync(connection):
             data = data[size:]
 
 
+def bus_hello(connection):
+    """The bus's side of authentication and Hello."""
+    connection.settimeout(5)
+    data = b""
+    begun = False
+    while not begun:
+        chunk = connection.recv(4096)
+        if not chunk:
+            return
+        data += chunk
+        while not begun and b"\r\n" in data:
+            line, data = data.split(b"\r\n", 1)
+            if line.lstrip(b"\0").startswith(b"AUTH"):
+                connection.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+            elif line.startswith(b"NEGOTIATE_UNIX_FD"):
+                connection.sendall(b"AGREE_UNIX_FD\r\n")
+            elif line.startswith(b"BEGIN"):
+                begun = True
+    while len(data) < 16:
+        data += connection.recv(4096)
+    serial = struct.unpack("<I", data[8:12])[0]
+    body = struct.pack("<I", 4) + b":1.1\0"
+    fields = bytes([5, 1]) + b"u\0" + struct.pack("<I", serial) + bytes([8, 1]) + b"g\0" + bytes([1]) + b"s\0"
+    header = struct.pack("<cBBBIII", b"l", 2, 0, 1, len(body), 1, len(fields)) + fields
+    connection.sendall(header + b"\0" * (-len(header) % 8) + body)
+
+
 while True:
     connection, _ = server.accept()
+    if mode == "bus-once":
+        try:
+            bus_hello(connection)
+        except OSError:
+            pass
+        held.append(connection)
+        continue
     if mode == "wayland-once" and not answered:
         answered = True
         answer_sync(connection)

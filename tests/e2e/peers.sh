@@ -64,6 +64,7 @@ fake silent "$work/bus-silent"
 fake garbage "$work/bus-garbage"
 fake hangup "$work/bus-hangup"
 fake full "$work/bus-full"
+fake bus-once "$work/bus-once"
 dbus-daemon --session --nofork --print-address=3 3>"$work/stopped-bus" >/dev/null 2>&1 &
 pids+=($!)
 wait_for "[ -s '$work/stopped-bus' ]"
@@ -130,6 +131,7 @@ rows=(
     "session bus, hanging up|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-hangup"
     "session bus, stopped|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=$(head -1 "$work/stopped-bus")"
     "session bus, its queue full|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-full"
+    "session bus, answering Hello, then silent|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-once XDG_CURRENT_DESKTOP=GNOME"
     "session bus, gone|window||$bus=unix:path=$work/bus-gone"
     "accessibility bus and launcher, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/launcher-stopped-bus")"
     "accessibility bus, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/a11y-bus-stopped-bus")"
