@@ -95,8 +95,13 @@ std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Displa
                                    peer_probe::Bus(named.address) == Answer::silent);
         }
     }
+    if (accessibilitySilent || busSilent) {
+        // GTK's own bridge, where Qt's GTK theme brings GTK in, reads this
+        // switch, and would otherwise warn of the address below.
+        if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
+    }
     if (accessibilitySilent) {
-        // An address no connection can be made to: the bridge gives up at once.
+        // An address no connection can be made to: Qt's bridge gives up at once.
         qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
         notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
     }

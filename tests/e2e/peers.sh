@@ -76,7 +76,12 @@ a11y_session() {  # a11y_session NAME: a session bus with a launcher, running
     dbus-daemon --session --nofork --print-address=3 3>"$work/$1-bus" >/dev/null 2>&1 &
     pids+=($!)
     wait_for "[ -s '$work/$1-bus' ]"
-    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/$1-bus") /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    # A runtime folder of its own: the launcher names its bus's socket after
+    # the folder and the display, and another launcher there (one that ibus
+    # starts, say) would take the path of this one's bus.
+    mkdir -m 700 "$work/$1-runtime"
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/$1-bus") XDG_RUNTIME_DIR=$work/$1-runtime \
+        /usr/libexec/at-spi-bus-launcher --launch-immediately &
     pids+=($!)
     launcher=$!
     wait_for "DBUS_SESSION_BUS_ADDRESS='$(head -1 "$work/$1-bus")' dbus-send --session --print-reply --dest=org.a11y.Bus \
@@ -136,6 +141,7 @@ rows=(
     "accessibility bus and launcher, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/launcher-stopped-bus")"
     "accessibility bus, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|$bus=$(head -1 "$work/a11y-bus-stopped-bus")"
     "accessibility bus, silent|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|AT_SPI_BUS_ADDRESS=unix:path=$work/bus-silent"
+    "accessibility bus, silent, on GNOME with Qt's GTK theme|window, one line|turlikon: the accessibility bus does not answer: this run goes without accessibility|AT_SPI_BUS_ADDRESS=unix:path=$work/bus-silent XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3"
     "ibus, stopped|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus"
     "ibus's address file a FIFO|window|turlikon: the input method ibus's address file is not a regular file: keys go without it in this run|QT_IM_MODULE=ibus XDG_CONFIG_HOME=$work/fifo-config"
     "ibus, silent|window|turlikon: the input method ibus does not answer: keys go without it in this run|QT_IM_MODULE=ibus IBUS_ADDRESS=unix:path=$work/bus-silent"
@@ -170,7 +176,12 @@ run_row() {
         else echo "ok: $what: ended with status $status after $took ms, '$line'"; fi
         return
     fi
-    judge_start "$what" "$expect" "$line" "$status" "$window" "$work/err" " after $took ms"
+    # "window, one line": that line alone, nothing from the libraries after it.
+    if [ "$expect" = "window, one line" ] && [ -n "$window" ] && [ "$(grep -cv '^QStandardPaths' "$work/err")" != 1 ]; then
+        fail "$what: $(wc -l <"$work/err") lines on stderr, not one"; cat "$work/err"
+        return
+    fi
+    judge_start "$what" "${expect%, one line}" "$line" "$status" "$window" "$work/err" " after $took ms"
 }
 for row in "${rows[@]}"; do run_row "$row"; done
 
