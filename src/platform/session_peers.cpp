@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <sys/stat.h>
 
 #include "peer_address.h"
@@ -57,43 +59,93 @@ std::string IbusAddress() {
     return {};
 }
 
+// Runs `probe` on a thread of its own, or here and now where no thread can
+// be had.
+template <typename Probe>
+auto Ask(Probe probe) {
+    try {
+        return std::async(std::launch::async, probe);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, probe);
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Display) {
+struct SessionPeers::Asked {
+    bool sessionManagerSet = false;
+    std::future<Answer> sessionManager;
+    std::string bus;
+    std::future<peer_probe::SessionBus> session;
+    // The accessibility bus's own answer: the one AT_SPI_BUS_ADDRESS names,
+    // or the one the session bus gives.
+    std::future<Answer> accessibility;
+    bool accessibilityNamed = false;
+    std::string ibus;
+    std::future<Answer> ibusAnswer;
+};
+
+SessionPeers::SessionPeers() : asked_(std::make_unique<Asked>()) {
+    Asked& asked = *asked_;
+    asked.sessionManagerSet = qEnvironmentVariableIsSet("SESSION_MANAGER");
+    if (asked.sessionManagerSet)
+        asked.sessionManager = Ask([address = Env("SESSION_MANAGER")] { return peer_probe::SessionManager(address); });
+
+    asked.bus = SessionBusAddress();
+    // One connection, authenticated once, for the bus and what it knows of
+    // the accessibility bus.
+    if (!asked.bus.empty())
+        asked.session = Ask([address = asked.bus] { return peer_probe::SessionBusAndAccessibility(address); });
+    asked.accessibilityNamed = qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
+    if (asked.accessibilityNamed)
+        asked.accessibility = Ask([address = Env("AT_SPI_BUS_ADDRESS")] { return peer_probe::Bus(address); });
+
+    if (qgetenv("QT_IM_MODULE") == "ibus") {
+        asked.ibus = IbusAddress();
+        if (!asked.ibus.empty() && asked.ibus != kUnreadable)
+            asked.ibusAnswer = Ask([address = asked.ibus] { return peer_probe::Bus(address); });
+    }
+}
+
+SessionPeers::~SessionPeers() = default;
+
+std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Display) {
+    Asked& asked = *asked_;
     std::vector<std::string> notes;
-    if (qEnvironmentVariableIsSet("SESSION_MANAGER") &&
-        peer_probe::SessionManager(Env("SESSION_MANAGER")) == Answer::silent) {
+    if (asked.sessionManagerSet && asked.sessionManager.get() == Answer::silent) {
         qunsetenv("SESSION_MANAGER");
         notes.push_back("the session manager does not answer: this run goes without session management");
     }
 
-    const std::string bus = SessionBusAddress();
-    // One connection, authenticated once, for the bus and what it knows of
-    // the accessibility bus.
-    const peer_probe::SessionBus session =
-        bus.empty() ? peer_probe::SessionBus{} : peer_probe::SessionBusAndAccessibility(bus);
-    const bool busSilent = !bus.empty() && session.answer == Answer::silent;
-    if (bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    const peer_probe::SessionBus session = asked.bus.empty() ? peer_probe::SessionBus{} : asked.session.get();
+    const bool busSilent = !asked.bus.empty() && session.answer == Answer::silent;
+    if (asked.bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (busSilent) notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
 
     bool accessibilitySilent = false;
-    if (qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS")) {
-        accessibilitySilent = peer_probe::Bus(Env("AT_SPI_BUS_ADDRESS")) == Answer::silent;
-    } else if (!bus.empty() && !busSilent) {
+    if (asked.accessibilityNamed) {
+        accessibilitySilent = asked.accessibility.get() == Answer::silent;
+    } else if (!asked.bus.empty() && !busSilent) {
         // The bridge asks the session bus for the accessibility bus, and
         // connects there, only once a screen reader is on; asked now, the
         // bus is not started where it is not running.
         const peer_probe::AccessibilityBus& found = session.accessibility;
-        accessibilitySilent = found.answer == Answer::silent ||
-                              (!found.address.empty() && peer_probe::Bus(found.address) == Answer::silent);
+        // Named only once the session bus has answered: asked side by side
+        // with the root window's.
+        std::future<Answer> foundAnswer;
+        if (found.answer != Answer::silent && !found.address.empty())
+            foundAnswer = Ask([address = found.address] { return peer_probe::Bus(address); });
         // The bridge connects at once to the bus the root window names, even
         // one whose launcher has gone and left the name behind.
-        if (!accessibilitySilent && !x11Display.empty()) {
+        bool namedSilent = false;
+        if (found.answer != Answer::silent && !x11Display.empty()) {
             const peer_probe::AccessibilityBus named = peer_probe::XAccessibilityBusAddress(x11Display);
-            accessibilitySilent = named.answer == Answer::silent ||
-                                  (!named.address.empty() && named.address != found.address &&
-                                   peer_probe::Bus(named.address) == Answer::silent);
+            namedSilent = named.answer == Answer::silent ||
+                          (!named.address.empty() && named.address != found.address &&
+                           peer_probe::Bus(named.address) == Answer::silent);
         }
+        accessibilitySilent = found.answer == Answer::silent ||
+                              (foundAnswer.valid() && foundAnswer.get() == Answer::silent) || namedSilent;
     }
     if (accessibilitySilent || busSilent) {
         // GTK's own bridge, where Qt's GTK theme brings GTK in, reads this
@@ -106,16 +158,13 @@ std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Displa
         notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
     }
 
-    if (qgetenv("QT_IM_MODULE") == "ibus") {
-        const std::string address = IbusAddress();
-        if (address == kUnreadable) {
-            qputenv("QT_IM_MODULE", "compose");
-            notes.push_back("the input method ibus's address file is not a regular file: keys go without it in this run");
-        } else if (!address.empty() && peer_probe::Bus(address) == Answer::silent) {
-            // Qt's own composing of dead keys, as with no input method set.
-            qputenv("QT_IM_MODULE", "compose");
-            notes.push_back("the input method ibus does not answer: keys go without it in this run");
-        }
+    if (asked.ibus == kUnreadable) {
+        qputenv("QT_IM_MODULE", "compose");
+        notes.push_back("the input method ibus's address file is not a regular file: keys go without it in this run");
+    } else if (asked.ibusAnswer.valid() && asked.ibusAnswer.get() == Answer::silent) {
+        // Qt's own composing of dead keys, as with no input method set.
+        qputenv("QT_IM_MODULE", "compose");
+        notes.push_back("the input method ibus does not answer: keys go without it in this run");
     }
     return notes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,24 @@
 // is no session bus at all, libdbus is kept from starting one (through
 // dbus-launch: a dbus-daemon that would outlive the program, and a file in
 // the user's home).
-// `x11Display` is the X server that Qt connects to, or empty where it goes
-// elsewhere.
-std::vector<std::string> LeaveOutSilentSessionPeers(const std::string& x11Display);
+//
+// The peers are asked side by side, each on a thread of its own, while the
+// window system is chosen: the start waits one probe's deadline for all of
+// them, not one for each.
+class SessionPeers {
+public:
+    // Reads where each peer is, and begins asking them.
+    SessionPeers();
+    ~SessionPeers();
+    SessionPeers(const SessionPeers&) = delete;
+    SessionPeers& operator=(const SessionPeers&) = delete;
+
+    // Waits for the answers, and leaves out what did not answer.
+    // `x11Display` is the X server that Qt connects to, or empty where it
+    // goes elsewhere.
+    std::vector<std::string> LeaveOutSilent(const std::string& x11Display);
+
+private:
+    struct Asked;
+    std::unique_ptr<Asked> asked_;
+};
