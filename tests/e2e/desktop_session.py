@@ -704,17 +704,24 @@ class Run:
         for what, point, text in (("Start starts a draw", start, "Losowanie"), ("Stop stops it", stop_, "Wylosowano")):
             seen = click_until(point, text)
             check(f"a click on {what}{seen or ''}", seen is not None)
+        # Tab, then the next key once the focus is seen to have moved: the
+        # buttons' pixels change with it.
+        def tab():
+            def buttons():
+                png = self.shot("buttons")
+                return region_pixels(png, ox + 8, oy + 152, 153, 105) if png else None
+            before = buttons()
+            desktop.key("Tab")
+            eventually(lambda: (lambda now: now is not None and now != before)(buttons()), 5, 0.1)
+
         click_until(start, "Losowanie")
-        desktop.key("Tab")
-        time.sleep(0.2)
+        tab()
         desktop.key("space")
         check("Tab to Stop, then Space, stops a draw", heading_reads("Wylosowano"))
-        desktop.key("Tab")
-        time.sleep(0.2)
+        tab()
         desktop.key("Return")
         check("Tab back to Start, then Return, starts one", heading_reads("Losowanie"))
-        desktop.key("Tab")
-        time.sleep(0.2)
+        tab()
         desktop.key("KP_Enter")
         check("Tab to Stop, then keypad Enter, stops it", heading_reads("Wylosowano"))
 

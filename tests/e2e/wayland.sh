@@ -136,9 +136,11 @@ main_wakeups() { awk '$1 == "voluntary_ctxt_switches:" {print $2}' /proc/$app/ta
 drawing() {  # frames keep coming: the draw has started
     local before; before=$(frames); sleep 0.5; [ "$(frames)" -gt $((before + 5)) ]
 }
-for _ in $(seq 10); do
-    xdotool mousemove --window "$screen" 400 300 key space; sleep 0.3
-    drawing && break
+# Space again only where two seconds of looking saw no draw begin: weston
+# may take the first key to focus its window.
+for _ in $(seq 5); do
+    xdotool mousemove --window "$screen" 400 300 key space
+    for _ in 1 2 3 4; do drawing && break 2; done
 done
 check "Space starts a draw, paced by weston's frames" drawing
 asleep() {  # within ten spells of a second, one with no frame and at most one wake-up
