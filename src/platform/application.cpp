@@ -17,6 +17,7 @@
 #include "form_loader.h"
 #include "frame_clock.h"
 #include "message_box.h"
+#include "modal_dialog.h"
 #include "qt_start.h"
 
 namespace {
@@ -100,6 +101,7 @@ int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
         mainForm_->Show();
+        ModalDialogMark::Prepare();
         StartupFinished();
         status = QApplication::exec();
     }

@@ -1,22 +1,17 @@
 #include "modal_dialog.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <qpa/qplatformnativeinterface.h>
 
 #include "gtk_shell1-client-protocol.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What gtk_shell1 was bound at: release, the request that lets mutter free
 // a surface's state, came with version 4.
@@ -30,6 +25,11 @@ public:
     static GtkShell& Instance() {
         static GtkShell shell;
         return shell;
+    }
+
+    // What has come on our queue, without waiting for more.
+    void TakeAnswers() {
+        if (queue) wl_display_dispatch_queue_pending(display, queue);
     }
 
     wl_display* display = nullptr;
@@ -52,9 +52,9 @@ private:
         wl_callback* done = wl_display_sync(ours);
         wl_callback_add_listener(done, &kDoneListener, this);
         wl_proxy_wrapper_destroy(ours);
-        // A compositor answers at once; one that does not is not waited for.
-        WaitForAnswer(Clock::now() + std::chrono::seconds(1));
-        if (!answered_) wl_callback_destroy(done);
+        // Qt's own thread reads the answer into our queue; nothing waits
+        // for it here.
+        wl_display_flush(display);
     }
 
     void Forget() {
@@ -66,26 +66,6 @@ private:
         queue = nullptr;
     }
 
-    // Reads as libwayland's roundtrip would, beside Qt's own reading thread,
-    // but no longer than the deadline.
-    void WaitForAnswer(Clock::time_point deadline) {
-        while (!answered_) {
-            if (wl_display_dispatch_queue_pending(display, queue) < 0) return;
-            if (answered_) return;
-            if (wl_display_prepare_read_queue(display, queue) != 0) continue;
-            wl_display_flush(display);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-            const int seen = left.count() > 0 ? poll(&ready, 1, int(left.count())) : 0;
-            if (seen > 0) {
-                if (wl_display_read_events(display) < 0) return;
-            } else {
-                wl_display_cancel_read(display);
-                if (seen == 0 || errno != EINTR) return;
-            }
-        }
-    }
-
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
         auto* self = static_cast<GtkShell*>(data);
         if (self->shell || std::strcmp(interface, gtk_shell1_interface.name) != 0) return;
@@ -93,23 +73,30 @@ private:
         self->shell = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, self->version));
     }
     static void GlobalRemoved(void*, wl_registry*, uint32_t) {}
+    // Every global has come by now. The registry is let go, so that the
+    // globals that the compositor adds and removes later (an output, a seat)
+    // do not pile up on a queue that is read only when a box is shown.
     static void Done(void* data, wl_callback* callback, uint32_t) {
-        static_cast<GtkShell*>(data)->answered_ = true;
+        auto* self = static_cast<GtkShell*>(data);
         wl_callback_destroy(callback);
+        if (self->registry_) wl_registry_destroy(self->registry_);
+        self->registry_ = nullptr;
     }
 
     static constexpr wl_registry_listener kRegistryListener{&GtkShell::Global, &GtkShell::GlobalRemoved};
     static constexpr wl_callback_listener kDoneListener{&GtkShell::Done};
 
     wl_registry* registry_ = nullptr;
-    bool answered_ = false;
 };
 
 }  // namespace
 
+void ModalDialogMark::Prepare() { GtkShell::Instance(); }
+
 ModalDialogMark::ModalDialogMark(QWindow* box) {
     if (!box || !box->isVisible()) return;
     GtkShell& shell = GtkShell::Instance();
+    shell.TakeAnswers();
     if (!shell.shell) return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", box));

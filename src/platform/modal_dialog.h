@@ -14,6 +14,10 @@ struct gtk_surface1;
 // box is shown: the compositor needs to know the box as a window by then.
 class ModalDialogMark {
 public:
+    // Asks the compositor for its shell, without waiting for the answer:
+    // called as the main window is shown, it has come long before any box.
+    static void Prepare();
+
     explicit ModalDialogMark(QWindow* box);
     ~ModalDialogMark();
     ModalDialogMark(const ModalDialogMark&) = delete;
