@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -107,20 +111,82 @@ Connected ConnectUnix(const std::string& path, bool abstract, const Deadline& de
     return ConnectTo(reinterpret_cast<const sockaddr*>(&address), length, deadline);
 }
 
-// Numeric addresses and this machine's own names only: a name server that
-// does not answer would be one more peer to hang on.
-Connected ConnectTcp(std::string host, const std::string& port, const Deadline& deadline) {
-    char own[256] = {};
-    gethostname(own, sizeof own - 1);
-    if (host.empty() || host == "localhost" || host == own) host = "127.0.0.1";
+struct Resolved {
+    Answer failure = Answer::gone;
+    std::vector<std::pair<sockaddr_storage, socklen_t>> addresses;
+};
+
+std::vector<std::pair<sockaddr_storage, socklen_t>> Addresses(const addrinfo* found) {
+    std::vector<std::pair<sockaddr_storage, socklen_t>> addresses;
+    for (const addrinfo* address = found; address; address = address->ai_next) {
+        sockaddr_storage copy{};
+        std::memcpy(&copy, address->ai_addr, std::min<std::size_t>(address->ai_addrlen, sizeof copy));
+        addresses.emplace_back(copy, address->ai_addrlen);
+    }
+    return addresses;
+}
+
+// A name is looked up on a thread of its own, and waited for no longer than
+// the deadline: a name server that does not answer, or a host behind one
+// that drops every packet, would otherwise keep the start for as long as the
+// resolver's own timeouts allow. A lookup that outlives the deadline is
+// left to end by itself: getaddrinfo cannot be called off.
+Resolved Resolve(const std::string& host, const std::string& port, const Deadline& deadline) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return {Socket(), Answer::notProbed};
-    Connected connected = ConnectTo(found->ai_addr, found->ai_addrlen, deadline);
-    freeaddrinfo(found);
-    return connected;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) == 0) {
+        Resolved resolved{Answer::gone, Addresses(found)};
+        freeaddrinfo(found);
+        return resolved;
+    }
+    struct Lookup {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        Resolved resolved;
+    };
+    const auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host, port] {
+            addrinfo hints{};
+            hints.ai_socktype = SOCK_STREAM;
+            hints.ai_flags = AI_NUMERICSERV;
+            addrinfo* found = nullptr;
+            Resolved resolved;
+            if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) == 0) {
+                resolved.addresses = Addresses(found);
+                freeaddrinfo(found);
+            }
+            const std::lock_guard held(lookup->lock);
+            lookup->resolved = std::move(resolved);
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {Answer::notProbed, {}};
+    }
+    std::unique_lock held(lookup->lock);
+    if (!lookup->done.wait_for(held, std::chrono::milliseconds(deadline.RemainingMs()), [&] { return lookup->finished; }))
+        return {Answer::silent, {}};
+    return std::move(lookup->resolved);
+}
+
+// This machine's own names are its loopback, as Xlib and libdbus take them.
+Connected ConnectTcp(std::string host, const std::string& port, const Deadline& deadline) {
+    char own[256] = {};
+    gethostname(own, sizeof own - 1);
+    if (host.empty() || host == "localhost" || host == own) host = "127.0.0.1";
+    const Resolved resolved = Resolve(host, port, deadline);
+    if (resolved.addresses.empty()) return {Socket(), resolved.failure};
+    Connected last;
+    for (const auto& [address, length] : resolved.addresses) {
+        Connected connected = ConnectTo(reinterpret_cast<const sockaddr*>(&address), length, deadline);
+        if (connected.socket.Connected() || connected.failure == Answer::silent) return connected;
+        last = std::move(connected);
+    }
+    return last;
 }
 
 // Moves all of `size` bytes with `step` (send or recv), waiting for the

@@ -292,14 +292,15 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     CheckScaleFactors();
     if (const std::string why = UnreadableLibraryFile(); !why.empty()) Fail(why);
     start_watch::Step("asking the session's peers");
-    // Asked side by side with the window system, which changes only
-    // QT_QPA_PLATFORM meanwhile: the session's probes read no environment
-    // once begun.
+    // Asked side by side with the window system's. The environment is
+    // changed only once every probe has answered: a lookup of a host name
+    // reads it, and glibc's setenv is not safe beside a getenv.
     SessionPeers sessionPeers;
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
     for (const std::string& note : sessionPeers.LeaveOutSilent(windowSystem.x11Display)) Say(note);
+    if (!windowSystem.qtPlatform.empty()) qputenv("QT_QPA_PLATFORM", windowSystem.qtPlatform.c_str());
     passOn = qInstallMessageHandler(Hold);
     start_watch::Step("starting Qt on the window system");
     started.application = std::make_unique<QApplication>(argc, argv);

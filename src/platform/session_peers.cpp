@@ -111,17 +111,10 @@ SessionPeers::~SessionPeers() = default;
 
 std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Display) {
     Asked& asked = *asked_;
-    std::vector<std::string> notes;
-    if (asked.sessionManagerSet && asked.sessionManager.get() == Answer::silent) {
-        qunsetenv("SESSION_MANAGER");
-        notes.push_back("the session manager does not answer: this run goes without session management");
-    }
-
+    // Every answer first: the environment changes only once no probe runs.
+    const bool managerSilent = asked.sessionManagerSet && asked.sessionManager.get() == Answer::silent;
     const peer_probe::SessionBus session = asked.bus.empty() ? peer_probe::SessionBus{} : asked.session.get();
     const bool busSilent = !asked.bus.empty() && session.answer == Answer::silent;
-    if (asked.bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    if (busSilent) notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
-
     bool accessibilitySilent = false;
     if (asked.accessibilityNamed) {
         accessibilitySilent = asked.accessibility.get() == Answer::silent;
@@ -147,6 +140,15 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
         accessibilitySilent = found.answer == Answer::silent ||
                               (foundAnswer.valid() && foundAnswer.get() == Answer::silent) || namedSilent;
     }
+    const bool ibusSilent = asked.ibusAnswer.valid() && asked.ibusAnswer.get() == Answer::silent;
+
+    std::vector<std::string> notes;
+    if (managerSilent) {
+        qunsetenv("SESSION_MANAGER");
+        notes.push_back("the session manager does not answer: this run goes without session management");
+    }
+    if (asked.bus.empty() || busSilent) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (busSilent) notes.push_back("the session bus does not answer: this run goes without it, and without accessibility");
     if (accessibilitySilent || busSilent) {
         // GTK's own bridge, where Qt's GTK theme brings GTK in, reads this
         // switch, and would otherwise warn of the address below.
@@ -157,11 +159,10 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
         qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
         notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
     }
-
     if (asked.ibus == kUnreadable) {
         qputenv("QT_IM_MODULE", "compose");
         notes.push_back("the input method ibus's address file is not a regular file: keys go without it in this run");
-    } else if (asked.ibusAnswer.valid() && asked.ibusAnswer.get() == Answer::silent) {
+    } else if (ibusSilent) {
         // Qt's own composing of dead keys, as with no input method set.
         qputenv("QT_IM_MODULE", "compose");
         notes.push_back("the input method ibus does not answer: keys go without it in this run");

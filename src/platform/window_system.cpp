@@ -26,20 +26,16 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
         compositor = peer_probe::WaylandCompositor();
         if (compositor.answer == Answer::silent) {
             const std::string why = "the Wayland compositor at " + wayland + " does not answer";
-            if (userChose || display.empty()) return {"cannot start: " + why, true, {}};
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            return {why + ": going to X11", false, display};
+            if (userChose || display.empty()) return {"cannot start: " + why, true, {}, {}};
+            return {why + ": going to X11", false, display, "xcb"};
         }
         // Framed and placed by the desktop through its Xwayland, where it
         // answers; where it does not, Qt's own frame on Wayland.
         if (!userChose && compositor.answer == Answer::answers && !compositor.decorates && !display.empty()) {
             const Answer x = peer_probe::XServer(display);
-            if (x == Answer::silent) {
-                qputenv("QT_QPA_PLATFORM", "wayland");
-                return {"the X server at " + display + " does not answer: staying on Wayland", false, {}};
-            }
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            return {{}, false, x == Answer::answers ? display : std::string()};
+            if (x == Answer::silent)
+                return {"the X server at " + display + " does not answer: staying on Wayland", false, {}, "wayland"};
+            return {{}, false, x == Answer::answers ? display : std::string(), "xcb"};
         }
     }
     if (display.empty() || (userChose && !platform.starts_with("xcb"))) return {};
@@ -48,11 +44,8 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
     // The root window is read only of a server that has answered the probe
     // (one the probe cannot reach, by a name it does not read, is Qt's).
     if (const Answer x = peer_probe::XServer(display); x != Answer::silent)
-        return {{}, false, toX11 && x == Answer::answers ? display : std::string()};
+        return {{}, false, toX11 && x == Answer::answers ? display : std::string(), {}};
     const std::string why = "the X server at " + display + " does not answer";
-    if (!userChose && compositor.answer == Answer::answers) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        return {why + ": going to Wayland", false, {}};
-    }
-    return {"cannot start: " + why, true, {}};
+    if (!userChose && compositor.answer == Answer::answers) return {why + ": going to Wayland", false, {}, "wayland"};
+    return {"cannot start: " + why, true, {}, {}};
 }

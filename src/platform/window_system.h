@@ -20,5 +20,8 @@ struct WindowSystemChoice {
     std::string note;  // one line for standard error, or empty
     bool cannotStart = false;
     std::string x11Display;  // the X server that Qt connects to, where it goes to X11
+    std::string qtPlatform;  // QT_QPA_PLATFORM to set, or empty to leave it as it is
 };
+// Reads the environment, and changes none of it: the caller sets
+// `qtPlatform` once no other thread of the start reads the environment.
 WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const std::string& chosenDisplay);

@@ -9,7 +9,10 @@ accepts, and fills its queue of connections waiting to be accepted with
 clients of its own, as a frozen peer's fills: a connect() to it then
 blocks, or fails at once with EAGAIN where it does not block. "ice-once" is
 a session manager that answers ICE's byte-order message, and then never a
-word more. "bus-once" is a D-Bus bus that authenticates its clients and
+word more. "tcp-full" is "full" on TCP, at HOST:PORT: a host that drops
+every connection's first packet, as one behind a black hole. "udp-silent"
+reads datagrams at HOST:PORT and answers none: a name server that does not
+answer. "bus-once" is a D-Bus bus that authenticates its clients and
 answers their Hello, and then never a word more.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
@@ -18,6 +21,26 @@ import struct
 import sys
 
 mode, path = sys.argv[1], sys.argv[2]
+if mode in ("tcp-full", "udp-silent"):
+    host, port = path.rsplit(":", 1)
+    if mode == "udp-silent":
+        datagrams = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        datagrams.bind((host, int(port)))
+        while True:
+            datagrams.recv(4096)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind((host, int(port)))
+    listener.listen(0)
+    queued = []
+    for _ in range(4):  # the queue holds one or two; the rest wait in SYN_SENT
+        client = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        client.setblocking(False)
+        try:
+            client.connect((host, int(port)))
+        except BlockingIOError:
+            pass
+        queued.append(client)
+    __import__("signal").pause()
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind("\0" + path[1:] if path.startswith("@") else path)
 held = []
