@@ -9,6 +9,7 @@
 #include "form_window.h"
 #include "placement.h"
 #include "property_value.h"
+#include "start_watch.h"
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, std::make_unique<FormWindow>()), screenKeeper_(new ScreenKeeper(Handle())) {
@@ -28,6 +29,9 @@ void TForm::Show() {
     screenKeeper_->Place({left_, top_});
     NameDesktopEntry(Handle());
     Handle()->show();
+    // A window is up: whoever shows it (the program's Run, or a bench's own
+    // loop), the start is over.
+    start_watch::End();
 }
 
 bool TForm::Visible() const { return Handle()->isVisible(); }
