@@ -552,10 +552,11 @@ SessionBus SessionBusAndAccessibility(const std::string& address, std::chrono::m
     return {Answer::answers, {Answer::answers, reply->body.substr(4, length)}};
 }
 
-AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {
-    const Deadline deadline(within);
-    // The setup itself has no deadline: this comes right after the server
-    // has answered one, as Qt's own connection does.
+namespace {
+
+AccessibilityBus ReadRootWindowBus(const std::string& display, const Deadline& deadline) {
+    // xcb's own connection setup, which waits without a deadline: this runs
+    // on a thread of its own (below).
     int screenNumber = 0;
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
         xcb_connect(display.c_str(), &screenNumber), &xcb_disconnect);
@@ -575,6 +576,37 @@ AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chron
     if (!property) return {Answer::silent, {}};
     const auto* value = static_cast<const char*>(xcb_get_property_value(property.get()));
     return {Answer::answers, std::string(value, static_cast<std::size_t>(xcb_get_property_value_length(property.get())))};
+}
+
+}  // namespace
+
+// The server answered the probe, but may stop before it answers xcb's own
+// setup: the read runs on a thread of its own, waited for no longer than
+// the deadline, and left to end by itself where it outlives it.
+AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    struct Read {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        AccessibilityBus bus{Answer::silent, {}};
+    };
+    const auto read = std::make_shared<Read>();
+    try {
+        std::thread([read, display, deadline] {
+            AccessibilityBus bus = ReadRootWindowBus(display, deadline);
+            const std::lock_guard held(read->lock);
+            read->bus = std::move(bus);
+            read->finished = true;
+            read->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {Answer::notProbed, {}};
+    }
+    std::unique_lock held(read->lock);
+    if (!read->done.wait_for(held, std::chrono::milliseconds(deadline.RemainingMs()), [&] { return read->finished; }))
+        return {Answer::silent, {}};
+    return read->bus;
 }
 
 }  // namespace peer_probe

@@ -299,7 +299,10 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
     if (!windowSystem.note.empty()) Say(windowSystem.note);
-    for (const std::string& note : sessionPeers.LeaveOutSilent(windowSystem.x11Display)) Say(note);
+    std::string cannotStart;
+    const std::vector<std::string> notes = sessionPeers.LeaveOutSilent(windowSystem.x11Display, cannotStart);
+    if (!cannotStart.empty()) Fail(cannotStart);
+    for (const std::string& note : notes) Say(note);
     if (!windowSystem.qtPlatform.empty()) qputenv("QT_QPA_PLATFORM", windowSystem.qtPlatform.c_str());
     passOn = qInstallMessageHandler(Hold);
     start_watch::Step("starting Qt on the window system");

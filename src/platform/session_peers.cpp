@@ -109,7 +109,7 @@ SessionPeers::SessionPeers() : asked_(std::make_unique<Asked>()) {
 
 SessionPeers::~SessionPeers() = default;
 
-std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Display) {
+std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Display, std::string& cannotStart) {
     Asked& asked = *asked_;
     // Every answer first: the environment changes only once no probe runs.
     const bool managerSilent = asked.sessionManagerSet && asked.sessionManager.get() == Answer::silent;
@@ -133,9 +133,9 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
         bool namedSilent = false;
         if (found.answer != Answer::silent && !x11Display.empty()) {
             const peer_probe::AccessibilityBus named = peer_probe::XAccessibilityBusAddress(x11Display);
-            namedSilent = named.answer == Answer::silent ||
-                          (!named.address.empty() && named.address != found.address &&
-                           peer_probe::Bus(named.address) == Answer::silent);
+            if (named.answer == Answer::silent) cannotStart = "cannot start: the X server at " + x11Display + " does not answer";
+            namedSilent = !named.address.empty() && named.address != found.address &&
+                          peer_probe::Bus(named.address) == Answer::silent;
         }
         accessibilitySilent = found.answer == Answer::silent ||
                               (foundAnswer.valid() && foundAnswer.get() == Answer::silent) || namedSilent;

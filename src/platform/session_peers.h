@@ -28,8 +28,9 @@ public:
 
     // Waits for the answers, and leaves out what did not answer.
     // `x11Display` is the X server that Qt connects to, or empty where it
-    // goes elsewhere.
-    std::vector<std::string> LeaveOutSilent(const std::string& x11Display);
+    // goes elsewhere. Where that server, asked for its root window, does
+    // not answer, `cannotStart` says so: Qt could not start on it either.
+    std::vector<std::string> LeaveOutSilent(const std::string& x11Display, std::string& cannotStart);
 
 private:
     struct Asked;

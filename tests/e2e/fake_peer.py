@@ -12,7 +12,9 @@ a session manager that answers ICE's byte-order message, and then never a
 word more. "tcp-full" is "full" on TCP, at HOST:PORT: a host that drops
 every connection's first packet, as one behind a black hole. "udp-silent"
 reads datagrams at HOST:PORT and answers none: a name server that does not
-answer. "bus-once" is a D-Bus bus that authenticates its clients and
+answer. "x-once" is an X server that answers its first client's connection
+setup (with a refusal, which is an answer all the same) and never says a
+word to a later one. "bus-once" is a D-Bus bus that authenticates its clients and
 answers their Hello, and then never a word more.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
@@ -112,6 +114,14 @@ def bus_hello(connection):
 
 while True:
     connection, _ = server.accept()
+    if mode == "x-once" and not answered:
+        answered = True
+        connection.settimeout(2)
+        try:
+            connection.recv(12)
+            connection.sendall(bytes([0, 0, 11, 0, 0, 0, 0, 0]))  # Failed, no reason, protocol 11.0
+        except OSError:
+            pass
     if mode == "bus-once":
         try:
             bus_hello(connection)

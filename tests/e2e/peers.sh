@@ -19,6 +19,10 @@ sockets=()  # outside $work
 cleanup() {
     for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
+    # ibus's extension wakes the desktop portal on the test's bus, whose
+    # document store mounts itself in our runtime folder and outlives this
+    # script until the bus goes: its mount point would be left in /tmp.
+    fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null
     rm -rf "$work" "${sockets[@]}"
 }
 trap cleanup EXIT
@@ -35,6 +39,7 @@ wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; ret
 x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
 silent_x=$(x_number); sockets+=(/tmp/.X11-unix/X$silent_x); fake silent /tmp/.X11-unix/X$silent_x
 hangup_x=$(x_number); sockets+=(/tmp/.X11-unix/X$hangup_x); fake hangup /tmp/.X11-unix/X$hangup_x
+once_x=$(x_number); sockets+=(/tmp/.X11-unix/X$once_x); fake x-once /tmp/.X11-unix/X$once_x
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stopped_x" >/dev/null 2>&1 &
 stopped_x_pid=$!
 pids+=($stopped_x_pid)
@@ -117,6 +122,7 @@ rows=(
     "X server, silent|status 1|turlikon: cannot start: the X server at :$silent_x does not answer|DISPLAY=:$silent_x"
     "X server, hanging up|status 1|turlikon: cannot start: the X server at :$hangup_x does not answer|DISPLAY=:$hangup_x"
     "X server, stopped|status 1|turlikon: cannot start: the X server at :$(cat "$work/stopped_x") does not answer|DISPLAY=:$(cat "$work/stopped_x")"
+    "X server, answering the probe, then silent|status 1|turlikon: cannot start: the X server at :$once_x does not answer|DISPLAY=:$once_x"
     "X server, gone|status 1|turlikon: cannot open display :$(x_number)|DISPLAY=:$(x_number)"
     "Wayland compositor, silent|window|turlikon: the Wayland compositor at silent-wayland does not answer: going to X11|WAYLAND_DISPLAY=silent-wayland"
     "Wayland compositor, hanging up|window|turlikon: the Wayland compositor at hangup-wayland does not answer: going to X11|WAYLAND_DISPLAY=hangup-wayland"
@@ -124,6 +130,7 @@ rows=(
     "Wayland compositor, gone|window||WAYLAND_DISPLAY=gone-wayland"
     "Wayland compositor, its queue full|window|turlikon: the Wayland compositor at full-wayland does not answer: going to X11|WAYLAND_DISPLAY=full-wayland"
     "Wayland answering without decorations, the X server silent|ends|turlikon: the X server at :$silent_x does not answer: staying on Wayland|WAYLAND_DISPLAY=once-for-x-wayland DISPLAY=:$silent_x"
+    "Wayland compositor chosen, handed over as a socket that never answers|status 1|turlikon: cannot start: no window after 30 s, while starting Qt on the window system|QT_QPA_PLATFORM=wayland /usr/bin/python3 $here/with_wayland_socket.py $XDG_RUNTIME_DIR/silent-wayland|40"
     "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
     "Wayland compositor chosen, hanging up after answering the probe|status 1|The Wayland connection broke. Did the Wayland compositor die?|WAYLAND_DISPLAY=once-wayland QT_QPA_PLATFORM=wayland"
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
