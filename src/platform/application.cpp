@@ -100,9 +100,8 @@ bool TApplication::BuildForm(TForm& form, const TPublished& published) {
 int TApplication::Run() {
     int status = EXIT_FAILURE;
     if (mainForm_ && !failedToStart_) {
-        mainForm_->Show();
+        mainForm_->Show();  // and with it the start is over
         ModalDialogMark::Prepare();
-        StartupFinished();
         status = QApplication::exec();
     }
     DestroyComponents();

@@ -9,7 +9,7 @@
 #include "form_window.h"
 #include "placement.h"
 #include "property_value.h"
-#include "start_watch.h"
+#include "qt_start.h"
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, std::make_unique<FormWindow>()), screenKeeper_(new ScreenKeeper(Handle())) {
@@ -31,7 +31,7 @@ void TForm::Show() {
     Handle()->show();
     // A window is up: whoever shows it (the program's Run, or a bench's own
     // loop), the start is over.
-    start_watch::End();
+    StartupFinished();
 }
 
 bool TForm::Visible() const { return Handle()->isVisible(); }

@@ -44,6 +44,35 @@ private:
     Clock::time_point end_;
 };
 
+// Runs `work` on a thread of its own, and waits for it no longer than the
+// deadline: `late` where it has not finished by then, and it is left to end
+// by itself (a library's blocking call cannot be called off); `none` where
+// no thread can be had.
+template <typename Result, typename Work>
+Result WithinDeadline(Work work, const Deadline& deadline, Result late, Result none) {
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable done;
+        std::optional<Result> result;
+    };
+    const auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, work = std::move(work)] {
+            Result result = work();
+            const std::lock_guard held(shared->lock);
+            shared->result = std::move(result);
+            shared->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return none;
+    }
+    std::unique_lock held(shared->lock);
+    if (!shared->done.wait_for(held, std::chrono::milliseconds(deadline.RemainingMs()),
+                               [&] { return shared->result.has_value(); }))
+        return late;
+    return std::move(*shared->result);
+}
+
 class Socket {
 public:
     Socket() = default;
@@ -141,15 +170,8 @@ Resolved Resolve(const std::string& host, const std::string& port, const Deadlin
         freeaddrinfo(found);
         return resolved;
     }
-    struct Lookup {
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        Resolved resolved;
-    };
-    const auto lookup = std::make_shared<Lookup>();
-    try {
-        std::thread([lookup, host, port] {
+    return WithinDeadline<Resolved>(
+        [host, port] {
             addrinfo hints{};
             hints.ai_socktype = SOCK_STREAM;
             hints.ai_flags = AI_NUMERICSERV;
@@ -159,18 +181,9 @@ Resolved Resolve(const std::string& host, const std::string& port, const Deadlin
                 resolved.addresses = Addresses(found);
                 freeaddrinfo(found);
             }
-            const std::lock_guard held(lookup->lock);
-            lookup->resolved = std::move(resolved);
-            lookup->finished = true;
-            lookup->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return {Answer::notProbed, {}};
-    }
-    std::unique_lock held(lookup->lock);
-    if (!lookup->done.wait_for(held, std::chrono::milliseconds(deadline.RemainingMs()), [&] { return lookup->finished; }))
-        return {Answer::silent, {}};
-    return std::move(lookup->resolved);
+            return resolved;
+        },
+        deadline, {Answer::silent, {}}, {Answer::notProbed, {}});
 }
 
 // This machine's own names are its loopback, as Xlib and libdbus take them.
@@ -585,28 +598,8 @@ AccessibilityBus ReadRootWindowBus(const std::string& display, const Deadline& d
 // the deadline, and left to end by itself where it outlives it.
 AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {
     const Deadline deadline(within);
-    struct Read {
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        AccessibilityBus bus{Answer::silent, {}};
-    };
-    const auto read = std::make_shared<Read>();
-    try {
-        std::thread([read, display, deadline] {
-            AccessibilityBus bus = ReadRootWindowBus(display, deadline);
-            const std::lock_guard held(read->lock);
-            read->bus = std::move(bus);
-            read->finished = true;
-            read->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return {Answer::notProbed, {}};
-    }
-    std::unique_lock held(read->lock);
-    if (!read->done.wait_for(held, std::chrono::milliseconds(deadline.RemainingMs()), [&] { return read->finished; }))
-        return {Answer::silent, {}};
-    return read->bus;
+    return WithinDeadline<AccessibilityBus>([display, deadline] { return ReadRootWindowBus(display, deadline); },
+                                            deadline, {Answer::silent, {}}, {Answer::notProbed, {}});
 }
 
 }  // namespace peer_probe

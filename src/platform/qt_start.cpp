@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -162,8 +163,8 @@ void CheckLimits() {
 // A peer that answers its first exchange and then stops, or a file that a
 // library reads and that never ends, would keep the start waiting in
 // silence: after this long of its own running, it ends, saying where it
-// was. A healthy start takes well under a second, and 3 s for each silent
-// peer that the probes leave out.
+// was. A healthy start takes well under a second, and about 3 s more where
+// the probes leave out silent peers (they are asked side by side).
 constexpr std::chrono::seconds kMostStart{30};
 
 void WatchTheStart() {
@@ -174,6 +175,43 @@ void WatchTheStart() {
     } catch (const std::system_error& error) {
         Fail(std::string("cannot create a thread: ") + std::strerror(error.code().value()));
     }
+}
+
+// A file that a library reads and that never ends (fontconfig reads each
+// of its files whole before it parses it) would fill the memory, and the
+// machine would swap before the window came. While the program starts, its
+// address space is bounded far above its measured peak (303 MiB): past the
+// bound an allocation fails, and the start goes on without what it could
+// not read, or ends with "out of memory". The bound is lifted once the
+// window is up, back to what it was. AddressSanitizer reserves terabytes
+// of address space for itself: there nothing is bounded.
+constexpr rlim_t kMostStartAddressSpace = rlim_t{4} << 30;
+std::optional<rlimit> unboundedSpace;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+void BoundTheStartsMemory() {
+    rlimit space{};
+    if (kSanitized || getrlimit(RLIMIT_AS, &space) != 0) return;
+    if (space.rlim_cur != RLIM_INFINITY && space.rlim_cur <= kMostStartAddressSpace) return;
+    const rlimit was = space;
+    space.rlim_cur = kMostStartAddressSpace;
+    if (setrlimit(RLIMIT_AS, &space) == 0) unboundedSpace = was;
+}
+
+void LiftTheStartsBound() {
+    if (unboundedSpace) setrlimit(RLIMIT_AS, &*unboundedSpace);
+    unboundedSpace.reset();
 }
 
 // An exception that nothing catches, outside any handler: out of memory in
@@ -286,6 +324,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     QtStarted started;
     started.chosen = ProcessCommandLine(argc, argv, name, version);
     CheckLimits();
+    BoundTheStartsMemory();
     WatchTheStart();
     CheckThreads();
     PrepareQtEnvironment();
@@ -319,6 +358,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
 
 void StartupFinished() {
     start_watch::End();
+    LiftTheStartsBound();
     if (!passOn) return;
     const std::lock_guard lock(heldLock);
     if (std::exchange(startupFinished, true)) return;

@@ -31,5 +31,6 @@ QtStarted StartQt(int& argc, char** argv, const std::string& program, const std:
 // first.
 void PrepareQtEnvironment();
 
-// A window is up: Qt's messages go out as they come from now on.
+// A window is up: the start's watch and its bound on memory end, and Qt's
+// messages go out as they come from now on. Once is enough; again, nothing.
 void StartupFinished();

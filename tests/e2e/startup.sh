@@ -180,6 +180,33 @@ else
     wait $pid; fail "stopped for 60 s as it starts: no window; status $?, stderr: '$(head -3 "$work/err")'"
 fi
 
+# A file that a library reads and that never ends, where no check before
+# Qt sees it: fontconfig reads each file of its user folder whole before it
+# parses it. The start's memory is bounded, so it stays far from swapping,
+# and its watch ends it. (Under AddressSanitizer nothing is bounded.)
+if [ "$sanitized" = 0 ]; then
+    mkdir -p "$work/zero-config/fontconfig/conf.d"
+    ln -s /dev/zero "$work/zero-config/fontconfig/conf.d/99-never-ends.conf"
+    XDG_CONFIG_HOME=$work/zero-config "$program" 2>"$work/err" &
+    pid=$!
+    most=0
+    for _ in $(seq 900); do  # 45 s
+        kill -0 $pid 2>/dev/null || break
+        rss=$(awk '/^VmRSS:/ { print $2 }' /proc/$pid/status 2>/dev/null)
+        [ -n "$rss" ] && [ "$rss" -gt "$most" ] && most=$rss
+        sleep 0.05
+    done
+    kill -9 $pid 2>/dev/null
+    wait $pid
+    status=$?
+    line="turlikon: cannot start: no window after 30 s, while building and showing the window"
+    if [ $status = 1 ] && [ "$(head -1 "$work/err")" = "$line" ] && [ "$most" -lt $((4 << 20)) ]; then
+        echo "ok: a fontconfig file that never ends: status 1, '$line', at most $((most >> 10)) MiB resident"
+    else
+        fail "a fontconfig file that never ends: status $status, at most $((most >> 10)) MiB resident, stderr '$(head -1 "$work/err")'"
+    fi
+fi
+
 # With no session bus, the program starts none: no process of its outlives
 # it, and it writes nothing into an empty home. In an X server of its own,
 # where no earlier run can have left a bus for dbus-launch to find, and in a
