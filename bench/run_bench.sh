@@ -10,6 +10,8 @@ bench=$1/bench
 seconds=${2:-20}
 stops=${3:-6000}
 work=$(mktemp -d)
+# Where the session has none (a root shell), Qt would make /tmp/runtime-root.
+[ -n "${XDG_RUNTIME_DIR:-}" ] || { mkdir -m 700 "$work/xdg-runtime"; export XDG_RUNTIME_DIR=$work/xdg-runtime; }
 # The program starts no session bus where there is none; neither may the
 # floors and the naive reference, which would leave one running and files in
 # the home folder, and pay for the bridge the program does without.

@@ -12,5 +12,9 @@ mkdir -m 700 "$dir/runtime" "$dir/cache"
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/cache" \
     dbus-run-session -- "$@"
 status=$?
+# The desktop portal's document store, which a service on the bus may have
+# started, mounts itself in the runtime folder and may outlive the bus by a
+# moment: unmounted here, or its mount point would be left in /tmp.
+fusermount3 -u -z "$dir/runtime/doc" 2>/dev/null
 rm -rf "$dir"
 exit $status
