@@ -1,6 +1,8 @@
 #include "peer_address.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace peer_address {
 
@@ -32,12 +34,11 @@ std::optional<XDisplay> ParseXDisplay(std::string_view display) {
         return std::nullopt;
     parsed.local = parsed.host.empty() || parsed.host == "unix";
     if (parsed.local) return parsed;
-    // Compared as text, so that no number of any length overflows.
-    const std::string_view digits =
-        std::string_view(parsed.number).substr(std::min(parsed.number.find_first_not_of('0'), parsed.number.size()));
-    if (digits.size() > 5) return std::nullopt;
-    const int number = digits.empty() ? 0 : std::stoi(std::string(digits));
-    if (number > kLastPort - kFirstXPort) return std::nullopt;
+    // A number past any int is out of range here, never an exception.
+    int number = 0;
+    const char* const end = parsed.number.data() + parsed.number.size();
+    if (std::from_chars(parsed.number.data(), end, number).ec != std::errc() || number > kLastPort - kFirstXPort)
+        return std::nullopt;
     parsed.tcpPort = kFirstXPort + number;
     return parsed;
 }

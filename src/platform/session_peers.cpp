@@ -31,13 +31,15 @@ std::string SessionBusAddress() {
 // A machine id is 33 bytes, and ibus's address file a few hundred.
 constexpr std::size_t kMostIdFile = 64 << 10;
 
-// What IbusAddress gives where the address file cannot be read safely.
-const std::string kUnreadable = "\n";
-
 // Where Qt's ibus plugin finds the daemon: IBUS_ADDRESS, or the file that
 // ibus-daemon writes for this machine and display.
-std::string IbusAddress() {
-    if (qEnvironmentVariableIsSet("IBUS_ADDRESS")) return Env("IBUS_ADDRESS");
+struct IbusLookup {
+    std::string address;     // empty where none is known
+    bool unreadable = false;  // the file is there, but not a regular file
+};
+
+IbusLookup IbusAddress() {
+    if (qEnvironmentVariableIsSet("IBUS_ADDRESS")) return {Env("IBUS_ADDRESS")};
     std::optional<std::string> machine = ReadStartFile("/etc/machine-id", kMostIdFile);
     if (!machine) machine = ReadStartFile("/var/lib/dbus/machine-id", kMostIdFile);
     if (!machine) return {};
@@ -52,10 +54,9 @@ std::string IbusAddress() {
     // Qt's plugin opens it as a plain file: one that is there, and is not
     // one, would keep it waiting for ever.
     struct stat about {};
-    if (!file && stat(path.c_str(), &about) == 0) return kUnreadable;
-    if (!file) return {};
+    if (!file) return {{}, stat(path.c_str(), &about) == 0};
     for (const QByteArray& line : QByteArray::fromStdString(*file).split('\n'))
-        if (line.startsWith("IBUS_ADDRESS=")) return line.mid(13).toStdString();
+        if (line.startsWith("IBUS_ADDRESS=")) return {line.mid(13).toStdString()};
     return {};
 }
 
@@ -81,7 +82,7 @@ struct SessionPeers::Asked {
     // or the one the session bus gives.
     std::future<Answer> accessibility;
     bool accessibilityNamed = false;
-    std::string ibus;
+    IbusLookup ibus;
     std::future<Answer> ibusAnswer;
 };
 
@@ -102,8 +103,8 @@ SessionPeers::SessionPeers() : asked_(std::make_unique<Asked>()) {
 
     if (qgetenv("QT_IM_MODULE") == "ibus") {
         asked.ibus = IbusAddress();
-        if (!asked.ibus.empty() && asked.ibus != kUnreadable)
-            asked.ibusAnswer = Ask([address = asked.ibus] { return peer_probe::Bus(address); });
+        if (!asked.ibus.address.empty())
+            asked.ibusAnswer = Ask([address = asked.ibus.address] { return peer_probe::Bus(address); });
     }
 }
 
@@ -159,7 +160,7 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
         qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
         notes.push_back("the accessibility bus does not answer: this run goes without accessibility");
     }
-    if (asked.ibus == kUnreadable) {
+    if (asked.ibus.unreadable) {
         qputenv("QT_IM_MODULE", "compose");
         notes.push_back("the input method ibus's address file is not a regular file: keys go without it in this run");
     } else if (ibusSilent) {
