@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
@@ -38,7 +39,7 @@ void WrapTimer(std::function<void()> before) {
 int Draw(double seconds, int xServerPid) {
     DrawProbe probe(xServerPid);
     WrapTimer([&probe] { probe.Tick(); });
-    probe.Watch(Form1->Label1->Widget());
+    probe.Watch(QtWidget(Form1->Label1));
     probe.Starting();
     Form1->Button2->Click();
     probe.Started();
@@ -75,8 +76,8 @@ int Minimised(double seconds, int xServerPid) {
     Form1->Button2->Click();
     probe.Started();
     RunFor(0.5);
-    Form1->Handle()->showMinimized();
-    QWindow* window = Form1->Handle()->windowHandle();
+    QtWidget(Form1)->showMinimized();
+    QWindow* window = QtWidget(Form1)->windowHandle();
     for (int i = 0; i < 100 && window->isExposed(); ++i) RunFor(0.05);
     const bool hidden = !window->isExposed();
     RunFor(0.5);
@@ -87,7 +88,7 @@ int Minimised(double seconds, int xServerPid) {
     // hidden: restored a second and a half after its last wake, most of two
     // seconds' ticks are due at once.
     RunFor(1.0);
-    Form1->Handle()->showNormal();
+    QtWidget(Form1)->showNormal();
     // Back in sight, as the window system tells it, and then the Stop.
     for (int i = 0; i < 100 && !window->isExposed(); ++i) RunFor(0.01);
     probe.Stopping();
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     Application->Initialize();
     Application->CreateForm<TForm1>(Form1);
     Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1->Handle())) return 1;
+    if (!QTest::qWaitForWindowExposed(QtWidget(Form1))) return 1;
     const char* mode = argc > 1 ? argv[1] : "draw";
     int status = 2;
     if (!std::strcmp(mode, "draw")) status = Draw(argc > 2 ? std::atof(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 0);

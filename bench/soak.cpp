@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "application.h"
 #include "draw_probe.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     Application->Initialize();
     Application->CreateForm<TForm1>(Form1);
     Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1->Handle())) return 1;
+    if (!QTest::qWaitForWindowExposed(QtWidget(Form1))) return 1;
     CountTicks();
 
     // Warm-up: every path once, so that caches and pools are filled.

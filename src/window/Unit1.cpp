@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <QGuiApplication>
-
 #include "application.h"
 #include "draw_counter.h"
 #include "sysutils.h"
@@ -53,10 +51,7 @@ void TForm1::Button2Click(TObject*) { drawing::Button2Click(*this); }
 
 void TForm1::Label3Click(TObject*) { Application->MessageBox(kAboutText, "Turlikon v." TURLIKON_VERSION, MB_ICONINFORMATION); }
 
-void SetProgramIdentity() {
-    QCoreApplication::setApplicationVersion(QStringLiteral(TURLIKON_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral(TURLIKON_ID));
-}
+void SetProgramIdentity() { Application->SetIdentity(TURLIKON_VERSION, TURLIKON_ID); }
 
 void TForm1::SetLabelCaption(drawing::DrawLabel label, const std::string& text) {
     (label == drawing::DrawLabel::Number ? Label1 : Label2)->SetCaption(text);

@@ -36,7 +36,7 @@ private:
 
 extern TForm1* Form1;
 
-// The version and the desktop entry's id, from the build, for the platform:
-// `--version` and the About box show the one, compositors find the program's
-// name and icon by the other. Called first thing in main.
+// The version and the desktop entry's id, from the build, for the
+// application: `--version` and the About box show the one, desktops find the
+// program's name and icon by the other. Called first thing in main.
 void SetProgramIdentity();

@@ -1,9 +1,11 @@
 #include <QtTest>
 
+#include "control_peer.h"
 #include "event_loop.h"
 #include "fake_count.h"
 #include "form.h"
 #include "frame_clock.h"
+#include "qt_application.h"
 #include "function_handler.h"
 #include "label.h"
 #include "label_widget.h"
@@ -48,9 +50,9 @@ private slots:
         form->InsertControl(label);
         label->SetCaption("0");
         form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form->Handle()));
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(form.get())));
         RunEventLoop(50);
-        log = std::make_unique<PaintLog>(static_cast<LabelWidget*>(label->Widget()));
+        log = std::make_unique<PaintLog>(static_cast<LabelWidget*>(QtWidget(label)));
     }
     void cleanup() {
         log.reset();
@@ -67,10 +69,10 @@ private slots:
         early.SetCaption("Turlikon");
         TLabel outside(form.get());
         form->InsertControl(&outside);
-        outside.SetBounds(form->Handle()->width() - 5, 0, 0, 0);
+        outside.SetBounds(QtWidget(form.get())->width() - 5, 0, 0, 0);
         outside.SetCaption("[About]");
-        PaintLog earlyLog(static_cast<LabelWidget*>(early.Widget()));
-        PaintLog outsideLog(static_cast<LabelWidget*>(outside.Widget()));
+        PaintLog earlyLog(static_cast<LabelWidget*>(QtWidget(&early)));
+        PaintLog outsideLog(static_cast<LabelWidget*>(QtWidget(&outside)));
         QTRY_VERIFY(!earlyLog.painted.isEmpty() && !outsideLog.painted.isEmpty());
         RunEventLoop(100);
         earlyLog.painted.clear();
@@ -113,7 +115,7 @@ private slots:
     void aLoneChangeIsPaintedWithoutWaiting() {
         RunEventLoop(40);  // longer than a frame since the last paint
         label->SetCaption("Wylosowano:");
-        QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance("Wylosowano:"));
+        QCOMPARE(label->Width(), QtWidget(label)->fontMetrics().horizontalAdvance("Wylosowano:"));
         QCoreApplication::processEvents();  // no timer needed: one pass of the loop paints it
         QCOMPARE(log->painted, QStringList{"Wylosowano:"});
     }
@@ -123,30 +125,32 @@ private slots:
     // Inside a modal box that a tick opens, the box's loop paints as usual.
     void aHeldFramePaintsItsLastTextWhenReleased() {
         RunEventLoop(40);
-        {
-            const FrameClock::OwnFrame frame;
+        QStringList painted;
+        QtApplication().frames.RunOwnFrame([&] {
             for (const char* caption : {"1", "2", "3"}) label->SetCaption(caption);
             QCoreApplication::processEvents();
-            QCOMPARE(log->painted, QStringList{});
-        }
+            painted = log->painted;
+        });
+        QCOMPARE(painted, QStringList{});
         QCOMPARE(log->painted, QStringList{"3"});
     }
     void aModalLoopInsideAHeldFramePaintsAsUsual() {
         RunEventLoop(40);
-        auto frame = std::make_unique<FrameClock::OwnFrame>();
-        label->SetCaption("1");
-        // The box's own loop, which ends once "2" is painted, or after 5 s.
-        QEventLoop box;
-        QTimer::singleShot(0, [&] { label->SetCaption("2"); });  // as wide: no resize paints it
-        QTimer::singleShot(5000, &box, &QEventLoop::quit);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (log->painted.contains("2")) box.quit();
+        QStringList paintedInTheBox;
+        QtApplication().frames.RunOwnFrame([&] {
+            label->SetCaption("1");
+            // The box's own loop, which ends once "2" is painted, or after 5 s.
+            QEventLoop box;
+            QTimer::singleShot(0, [&] { label->SetCaption("2"); });  // as wide: no resize paints it
+            QTimer::singleShot(5000, &box, &QEventLoop::quit);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (log->painted.contains("2")) box.quit();
+            });
+            poll.start(5);
+            box.exec();
+            paintedInTheBox = log->painted;
         });
-        poll.start(5);
-        box.exec();
-        const QStringList paintedInTheBox = log->painted;
-        frame.reset();
         QVERIFY2(paintedInTheBox.contains("2"), qPrintable(paintedInTheBox.join(',')));
     }
 
@@ -155,10 +159,10 @@ private slots:
     void aPaintLostToHidingIsAskedForAgain() {
         RunEventLoop(40);
         label->SetCaption("1");
-        form->Handle()->hide();
+        QtWidget(form.get())->hide();
         QCoreApplication::processEvents();
         form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form->Handle()));
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(form.get())));
         QTRY_COMPARE(log->painted.value(log->painted.size() - 1), "1");
         RunEventLoop(40);
         label->SetCaption("2");
@@ -169,7 +173,7 @@ private slots:
     // holds after each change, where only the inks were repainted, must be
     // the whole drawing of the new text.
     void aDigitAfterADigitRepaintsOnlyTheirInks() {
-        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        auto* widget = static_cast<LabelWidget*>(QtWidget(label));
         QFont font("Arial");
         font.setPixelSize(96);
         widget->setFont(font);
@@ -188,7 +192,7 @@ private slots:
             QVERIFY2(repainted.width() * repainted.height() < whole.width() * whole.height() * 9 / 10,
                      qPrintable(QString("%1: repainted %2x%3 of %4x%5").arg(digit).arg(repainted.width())
                                     .arg(repainted.height()).arg(whole.width()).arg(whole.height())));
-            const QImage onScreen = form->Handle()->screen()->grabWindow(form->Handle()->winId(), widget->x(),
+            const QImage onScreen = QtWidget(form.get())->screen()->grabWindow(QtWidget(form.get())->winId(), widget->x(),
                                                                          widget->y(), whole.width(), whole.height())
                                         .toImage().convertToFormat(QImage::Format_RGB32);
             const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -202,7 +206,7 @@ private slots:
     // the label meanwhile (an expose, say) paints only that part of the new
     // text, and the rest must still follow.
     void aPartialPaintInTheWaitLeavesNoStalePixel() {
-        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        auto* widget = static_cast<LabelWidget*>(QtWidget(label));
         QFont font("Arial");
         font.setPixelSize(96);
         widget->setFont(font);
@@ -223,13 +227,13 @@ private slots:
         // Drawn whole by a label of its own: a grab of this one would be a
         // paint of its own too.
         TLabel fresh(nullptr);
-        fresh.Widget()->setFont(font);
+        QtWidget(&fresh)->setFont(font);
         fresh.SetCaption("1");
-        const QImage drawn = fresh.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = QtWidget(&fresh)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect whole = widget->rect();
-        QCOMPARE(fresh.Widget()->size(), whole.size());
+        QCOMPARE(QtWidget(&fresh)->size(), whole.size());
         const auto onScreen = [&] {
-            return form->Handle()->screen()->grabWindow(form->Handle()->winId(), widget->x(), widget->y(),
+            return QtWidget(form.get())->screen()->grabWindow(QtWidget(form.get())->winId(), widget->x(), widget->y(),
                                                         whole.width(), whole.height())
                 .toImage().convertToFormat(QImage::Format_RGB32);
         };
@@ -243,7 +247,7 @@ private slots:
         TTimer timer(nullptr);
         timer.Loaded();
         timer.SetInterval(1);
-        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        auto* widget = static_cast<LabelWidget*>(QtWidget(label));
         bool shownAtOnce = false;
         FunctionHandler tick([&](TObject*) {
             widget->repaint();
@@ -264,7 +268,7 @@ private slots:
     }
 
     void aTextIsDrawnOnceAndCoversTheWholeLabel() {
-        auto* widget = static_cast<LabelWidget*>(label->Widget());
+        auto* widget = static_cast<LabelWidget*>(QtWidget(label));
         label->SetCaption("0 ");  // no descender below, a blank at the right: the edges are background
         widget->repaint();
         const qint64 drawn = widget->Image().cacheKey();
@@ -285,8 +289,8 @@ private slots:
         const auto check = [&](const std::string& caption) {
             label->SetCaption(caption);
             const QString text = QString::fromStdString(caption);
-            QCOMPARE(static_cast<LabelWidget*>(label->Widget())->Text(), text);
-            QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance(text));
+            QCOMPARE(static_cast<LabelWidget*>(QtWidget(label))->Text(), text);
+            QCOMPARE(label->Width(), QtWidget(label)->fontMetrics().horizontalAdvance(text));
         };
         for (int i = 0; i < 300; ++i) {
             check(std::string(i % 7 + 1, 'W') + std::to_string(i));

@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 #include <stdexcept>
 
+#include "control_peer.h"
 #include "application.h"
-#include "application_manifest.h"
+#include "executable_resources.h"
 #include "button.h"
 #include "control.h"
 #include "desktop_palette.h"
@@ -253,8 +254,8 @@ private slots:
             handler.replace = [&](TNotifyEvent event) { button->OnClick = event; };
             handler.replacement = cleared ? TNotifyEvent() : TNotifyEvent(&handler, &SelfReplacing::Next);
             button->OnClick = {&handler, &SelfReplacing::Handle};
-            QTest::mouseClick(button->Widget(), Qt::LeftButton);
-            QTest::mouseClick(button->Widget(), Qt::LeftButton);
+            QTest::mouseClick(QtWidget(button), Qt::LeftButton);
+            QTest::mouseClick(QtWidget(button), Qt::LeftButton);
             QCOMPARE(handler.log.size(), cleared ? 1u : 2u);
             QCOMPARE(handler.log.back(), cleared ? "first, and it goes on after replacing itself" : "next");
         }
@@ -268,12 +269,12 @@ private slots:
         ticks.replacement = {&ticks, &SelfReplacing::Next};
         timer.SetOnTimer({&ticks, &SelfReplacing::Handle});
         fake.due = 3;
-        TimerScheduler::Instance().DeliverAllDue();
+        Application->Timers().DeliverAllDue();
         // A new OnTimer starts the timer afresh, as setting it does on the
         // desktop we stand in for: the rest of the old count goes.
         QCOMPARE(ticks.log.size(), 1u);
         fake.due = 2;
-        TimerScheduler::Instance().DeliverAllDue();
+        Application->Timers().DeliverAllDue();
         QCOMPARE(ticks.log, (std::vector<std::string>{"first, and it goes on after replacing itself", "next", "next"}));
     }
 
@@ -298,9 +299,9 @@ private slots:
         label->SetCaption(" Losowanie...");
         QVERIFY(label->Width() < wide);
         QCOMPARE(label->Left(), 40);
-        QCOMPARE(label->Width(), label->Widget()->fontMetrics().horizontalAdvance(" Losowanie..."));
-        QCOMPARE(label->Height(), label->Widget()->fontMetrics().height());
-        QCOMPARE(label->Widget()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(label->Width(), QtWidget(label)->fontMetrics().horizontalAdvance(" Losowanie..."));
+        QCOMPARE(label->Height(), QtWidget(label)->fontMetrics().height());
+        QCOMPARE(QtWidget(label)->focusPolicy(), Qt::NoFocus);
     }
 
     void polishLettersHaveGlyphs() {
@@ -309,9 +310,9 @@ private slots:
         form.InsertControl(label);
         const QString polish = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
         label->SetCaption(polish.toStdString());
-        const QFontMetrics metrics(label->Widget()->font());
+        const QFontMetrics metrics(QtWidget(label)->font());
         for (const QChar letter : polish) QVERIFY2(metrics.inFont(letter), qPrintable(QString(letter)));
-        QCOMPARE(static_cast<LabelWidget*>(label->Widget())->Text(), polish);
+        QCOMPARE(static_cast<LabelWidget*>(QtWidget(label))->Text(), polish);
     }
 };
 

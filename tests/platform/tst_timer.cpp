@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "qt_application.h"
 #include "dispatch.h"
 #include "event_loop.h"
 #include "exceptions.h"
@@ -300,10 +301,10 @@ private slots:
         TickingTimer t;
         t.timer.SetEnabled(true);
         fake.due = 100000;  // 100 s stopped
-        TimerScheduler::Instance().DeliverAllDue();
+        Application->Timers().DeliverAllDue();
         QCOMPARE(t.ticks, most);
         fake.due = 5;
-        TimerScheduler::Instance().DeliverAllDue();
+        Application->Timers().DeliverAllDue();
         QCOMPARE(t.ticks, most + 5);  // and the rest is dropped, not owed
         t.timer.SetEnabled(false);
     }
@@ -313,6 +314,7 @@ private slots:
     // slower than frames, and a delivery before a handler, hold nothing.
     void aFrameWakeHoldsItsTicksRepaints() {
         struct Paint : HeldPaint {
+            Paint() : HeldPaint(QtApplication().frames) {}
             const long* ticks = nullptr;
             std::vector<long> paintedAfter;
             void PaintHeld() override { paintedAfter.push_back(*ticks); }
@@ -323,8 +325,8 @@ private slots:
         TickingTimer t;
         paint.ticks = &t.ticks;
         t.extra = [&] {
-            held.push_back(FrameClock::Instance().HoldsPaints());
-            if (held.back()) FrameClock::Instance().Hold(&paint);
+            held.push_back(QtApplication().frames.HoldsPaints());
+            if (held.back()) QtApplication().frames.HoldPaint(&paint);
         };
         t.timer.SetEnabled(true);
         fake.due = 16;
@@ -333,12 +335,12 @@ private slots:
         QCOMPARE(paint.paintedAfter, std::vector<long>{16});  // once, after the last
         held.clear();
         fake.due = 3;
-        TimerScheduler::Instance().DeliverAllDue();  // as before a click's handler
+        Application->Timers().DeliverAllDue();  // as before a click's handler
         QCOMPARE(held, std::vector<bool>(3, false));
         t.timer.SetEnabled(false);
 
         TickingTimer slow(200);
-        slow.extra = [&] { held.push_back(FrameClock::Instance().HoldsPaints()); };
+        slow.extra = [&] { held.push_back(QtApplication().frames.HoldsPaints()); };
         held.clear();
         slow.timer.SetEnabled(true);
         fake.due = 1;
@@ -356,7 +358,7 @@ private slots:
         FakeExpirationCount fake;
         TickingTimer t;
         bool held = false;
-        t.extra = [&] { held |= FrameClock::Instance().HoldsPaints(); };
+        t.extra = [&] { held |= QtApplication().frames.HoldsPaints(); };
         t.timer.SetEnabled(true);
         QCOMPARE(frames.FramesWanted(), 1);  // the first frame is asked for as the timer starts
         for (int frame = 0; frame < 6; ++frame) {

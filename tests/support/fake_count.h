@@ -2,23 +2,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
-#include "timer_source.h"
+#include "application.h"
+#include "tick_clock.h"
+#include "timer_scheduler.h"
 
-// Puts a count of the test's own in place of the kernel's for the timers
-// enabled while it lives: `due` intervals have passed, as the test says.
-class FakeExpirationCount {
+// Counts the intervals of the timers enabled while it lives in place of
+// the monotonic clock: `due` intervals have passed, as the test says.
+class FakeExpirationCount : private TickClock {
 public:
-    FakeExpirationCount() {
-        instance_ = this;
-        saved_ = MakeExpirationCount;
-        MakeExpirationCount = [](std::chrono::nanoseconds) -> std::unique_ptr<ExpirationCount> {
-            return std::make_unique<Count>();
-        };
-    }
+    FakeExpirationCount() { Application->Timers().InstallClock(this); }
     ~FakeExpirationCount() {
-        MakeExpirationCount = saved_;
-        instance_ = nullptr;
+        *self_ = nullptr;  // the counts already made count nothing more
+        Application->Timers().InstallClock(nullptr);
     }
     FakeExpirationCount(const FakeExpirationCount&) = delete;
     FakeExpirationCount& operator=(const FakeExpirationCount&) = delete;
@@ -29,11 +26,18 @@ public:
     std::uint64_t everyRead = 0;
 
 private:
+    // A count may outlive the clock that made it: it then counts nothing.
     struct Count : ExpirationCount {
+        explicit Count(std::shared_ptr<FakeExpirationCount*> owner) : owner_(std::move(owner)) {}
         std::uint64_t Take() override {
-            return instance_ ? std::exchange(instance_->due, 0) + instance_->everyRead : 0;
+            FakeExpirationCount* clock = *owner_;
+            return clock ? std::exchange(clock->due, 0) + clock->everyRead : 0;
         }
+        std::shared_ptr<FakeExpirationCount*> owner_;
     };
-    static inline FakeExpirationCount* instance_ = nullptr;
-    std::unique_ptr<ExpirationCount> (*saved_)(std::chrono::nanoseconds) = nullptr;
+    std::unique_ptr<ExpirationCount> StartCount(std::chrono::nanoseconds) override {
+        return std::make_unique<Count>(self_);
+    }
+
+    std::shared_ptr<FakeExpirationCount*> self_ = std::make_shared<FakeExpirationCount*>(this);
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "frame_clock.h"
+#include "qt_application.h"
 
 // Puts a screen and a compositor of the test's own in place of the real
 // ones for as long as it lives; the frame clock's listeners hear of each
@@ -12,18 +13,18 @@ public:
     explicit FakeFrames(std::chrono::nanoseconds pace, bool compositor = false) {
         standIn_.pace = pace;
         standIn_.compositor = compositor;
-        FrameClock::Instance().SetStandIn(&standIn_);
+        QtApplication().frames.SetStandIn(&standIn_);
     }
-    ~FakeFrames() { FrameClock::Instance().SetStandIn(nullptr); }
+    ~FakeFrames() { QtApplication().frames.SetStandIn(nullptr); }
     FakeFrames(const FakeFrames&) = delete;
     FakeFrames& operator=(const FakeFrames&) = delete;
 
     void SetPace(std::chrono::nanoseconds pace) {
         standIn_.pace = pace;
-        FrameClock::Instance().PaceChanged();
+        QtApplication().frames.PaceChanged();
     }
     // The compositor's frame: whether the next one is wanted.
-    bool GiveFrame() { return FrameClock::Instance().GiveFrame(); }
+    bool GiveFrame() { return QtApplication().frames.GiveFrame(); }
     int FramesWanted() const { return standIn_.framesWanted; }
 
 private:

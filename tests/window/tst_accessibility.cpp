@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "announcer.h"
 #include "application.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-QAccessibleInterface* Accessible(TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); }
+QAccessibleInterface* Accessible(TControl* control) { return QAccessible::queryAccessibleInterface(QtWidget(control)); }
 
 QString NameOf(TControl* control) { return Accessible(control)->text(QAccessible::Name); }
 
@@ -40,17 +41,17 @@ private slots:
     void init() {
         Application->CreateForm<TForm1>(Form1);
         Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
         RunEventLoop(100);
     }
     void cleanup() { delete Form1; }
 
     void controlsAreSeenByTheirTexts() {
-        QAccessibleInterface* start = QAccessible::queryAccessibleInterface(Form1->Button2->Widget());
+        QAccessibleInterface* start = QAccessible::queryAccessibleInterface(QtWidget(Form1->Button2));
         QCOMPARE(start->role(), QAccessible::Button);
         QCOMPARE(start->text(QAccessible::Name), "Start");
         QCOMPARE(NameOf(Form1->Button1), "Stop");
-        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(Form1->Label2->Widget());
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(QtWidget(Form1->Label2));
         QCOMPARE(heading->role(), QAccessible::StaticText);
         QCOMPARE(heading->text(QAccessible::Name), "Turlikon");
         QCOMPARE(NameOf(Form1->Label1), "0");
@@ -63,7 +64,7 @@ private slots:
     }
 
     void theWindowIsAFrameAndLabelsOfferTheirText() {
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Handle())->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(QtWidget(Form1))->role(), QAccessible::Window);
         QAccessibleTextInterface* text = Accessible(Form1->Label2)->textInterface();
         QVERIFY(text);
         QCOMPARE(text->characterCount(), 8);
@@ -79,19 +80,19 @@ private slots:
         QVERIFY(about);
         QCOMPARE(about->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         QCOMPARE(Accessible(Form1->Label1)->actionInterface()->actionNames(), QStringList{});
-        QWidget* focused = Form1->Handle()->focusWidget();
+        QWidget* focused = QtWidget(Form1)->focusWidget();
         ModalBoxCloser closer;
         about->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(closer.seen().shown);
         QCOMPARE(closer.seen().title, "Turlikon v.1.0");
-        QCOMPARE(Form1->Handle()->focusWidget(), focused);
-        QVERIFY(Form1->Label3->Widget()->focusPolicy() == Qt::NoFocus);
+        QCOMPARE(QtWidget(Form1)->focusWidget(), focused);
+        QVERIFY(QtWidget(Form1->Label3)->focusPolicy() == Qt::NoFocus);
     }
 
     // A running draw says nothing; its Stop is told once, as one
     // notification of both labels, also where the number is the last one.
     void aDrawIsToldOnceWhenItStops() {
-        QList<QWidget*> notices = Form1->Handle()->findChildren<QWidget*>();
+        QList<QWidget*> notices = QtWidget(Form1)->findChildren<QWidget*>();
         notices.removeIf([](QWidget* w) { return !dynamic_cast<NoticeWidget*>(w); });
         QCOMPARE(notices.size(), 1);
         QCOMPARE(QAccessible::queryAccessibleInterface(notices.first())->role(), QAccessible::Notification);

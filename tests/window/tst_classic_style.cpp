@@ -2,6 +2,7 @@
 
 #include <QStyle>
 
+#include "control_peer.h"
 #include "application.h"
 #include "button.h"
 #include "form.h"
@@ -59,7 +60,7 @@ private slots:
         ReadForm(form, TStyleForm::Published(!manifestObject.isEmpty()), std::string_view(text.constData(), text.size()),
                  "Style.dfm");
         QCOMPARE(QString::fromStdString(Application->StyleName()), style);
-        QCOMPARE(form.Button1->Widget()->style()->name(), style);
+        QCOMPARE(QtWidget(form.Button1)->style()->name(), style);
     }
 
     // Message boxes take their icons from the style: it must have them with

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "control_peer.h"
+#include "qt_application.h"
 #include "Unit1.h"
 #include "application.h"
 #include "draw_counter.h"
@@ -19,7 +21,7 @@ QString Number() { return QString::fromStdString(Form1->Label1->Caption()); }
 // The number on show after k ticks from the start of a run.
 QString KthNumber(int k) { return k == 0 ? "0" : QString::number((k - 1) % 6 + 1); }
 
-QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
+QPoint Middle(TControl* control) { return QtWidget(control)->rect().center(); }
 
 }  // namespace
 
@@ -44,8 +46,8 @@ private slots:
         });
         Form1->Timer1->SetOnTimer(counting->Event());
         Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
-        QApplication::setActiveWindow(Form1->Handle());
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
+        QApplication::setActiveWindow(QtWidget(Form1));
     }
     void cleanup() {
         delete Form1;
@@ -59,9 +61,9 @@ private slots:
     }
     void aStopShowsTheKthNumber() {
         QFETCH(int, k);
-        QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton, {}, Middle(Form1->Button2));
+        QTest::mouseClick(QtWidget(Form1->Button2), Qt::LeftButton, {}, Middle(Form1->Button2));
         fake->due = k;
-        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+        QTest::mouseClick(QtWidget(Form1->Button1), Qt::LeftButton, {}, Middle(Form1->Button1));
         QCOMPARE(ticks, k);
         QCOMPARE(Number(), KthNumber(k));
         QCOMPARE(drawing::Counter, k % 6);
@@ -73,7 +75,7 @@ private slots:
     // process: a second's worth is paid, and the rest dropped.
     // Late by a second past the frame's wake: a frame's ticks and a
     // second's (1,016 at 60 Hz).
-    static int MostADelivery() { return 1000 + int(FramePeriod(Form1->Handle()->screen()) / 1ms); }
+    static int MostADelivery() { return 1000 + int(FramePeriod(QtWidget(Form1)->screen()) / 1ms); }
     void aLateWakeDeliversItsTicks_data() {
         QTest::addColumn<qulonglong>("due");
         QTest::addColumn<int>("delivered");  // -1: the most a delivery runs
@@ -105,8 +107,8 @@ private slots:
     void aHiddenWindowSleepsAndAStopStillGetsEveryTick() {
         QFETCH(bool, shownAgain);
         Form1->Button2->Click();
-        Form1->Handle()->hide();
-        QTRY_COMPARE(FrameClock::Instance().Pace(), NoFrames);
+        QtWidget(Form1)->hide();
+        QTRY_COMPARE(QtApplication().frames.Pace(), NoFrames);
         RunEventLoop(100);  // the heading's news told, which looks at the count too
         ticks = 0;
         fake->due = 5;
@@ -114,10 +116,10 @@ private slots:
         QCOMPARE(ticks, 0);
         if (shownAgain) {
             Form1->Show();
-            QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+            QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
             QCOMPARE(ticks, 5);  // at once, for the first paint to show
             QCOMPARE(Number(), KthNumber(5));
-            QVERIFY(FrameClock::Instance().Pace() != NoFrames);
+            QVERIFY(QtApplication().frames.Pace() != NoFrames);
         }
         fake->due += 7;
         Form1->Button1->Click();
@@ -129,7 +131,7 @@ private slots:
     void aStopAfterADayStoppedAnswersWithASecondsWorth() {
         Form1->Button2->Click();
         fake->due = 86'400'000;
-        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+        QTest::mouseClick(QtWidget(Form1->Button1), Qt::LeftButton, {}, Middle(Form1->Button1));
         QCOMPARE(ticks, MostADelivery());
         QCOMPARE(Number(), KthNumber(MostADelivery()));
         QCOMPARE(QString::fromStdString(Form1->Label2->Caption()), "Wylosowano:");
@@ -151,10 +153,10 @@ private slots:
         const QString shown = Number();
         fake->due = 5;
         if (event == "click") {
-            QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1));
+            QTest::mouseClick(QtWidget(Form1->Button1), Qt::LeftButton, {}, Middle(Form1->Button1));
         } else if (event == "key") {
-            Form1->Button1->Widget()->setFocus();
-            QTest::keyClick(Form1->Button1->Widget(), Qt::Key_Space);
+            QtWidget(Form1->Button1)->setFocus();
+            QTest::keyClick(QtWidget(Form1->Button1), Qt::Key_Space);
         } else {
             QMetaObject::invokeMethod(qApp, [] { Form1->Button1->Click(); }, Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();  // posted events only: no frame can come first

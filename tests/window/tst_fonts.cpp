@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 
+#include "qt_font.h"
 #include "Unit1.h"
 #include "application.h"
 #include "font.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-QString Resolved(const TFont& font) { return QFontInfo(font.ToQFont()).family(); }
+QString Resolved(const TFont& font) { return QFontInfo(ToQFont(font)).family(); }
 
 }  // namespace
 
@@ -48,8 +49,8 @@ private slots:
         font.Name = name.toStdString();
         font.Height = height;
         QCOMPARE(Resolved(font), family);
-        QCOMPARE(QFontMetrics(font.ToQFont()).height(), textHeight);
-        QCOMPARE(font.ToQFont().family(), name);  // it reads back as designed
+        QCOMPARE(QFontMetrics(ToQFont(font)).height(), textHeight);
+        QCOMPARE(ToQFont(font).family(), name);  // it reads back as designed
     }
 
     void theWindowKeepsItsDesignedSize() {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "application.h"
 #include "control.h"
@@ -21,8 +22,8 @@ private slots:
         Application->CreateForm<TForm1>(Form1);
         QVERIFY(Form1);
         Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
-        QWidget* window = Form1->Handle();
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
+        QWidget* window = QtWidget(Form1);
 
         QCOMPARE(Form1->MeasuredTextHeight(), textHeight);
         const QSize logical(MulDiv(170, textHeight, 13), MulDiv(284, textHeight, 13));
@@ -32,9 +33,9 @@ private slots:
         QCOMPARE(Form1->Button2->Left(), MulDiv(8, textHeight, 13));
 
         // Text is drawn at the device's resolution, not blown up.
-        const QPixmap number = Form1->Label1->Widget()->grab();
+        const QPixmap number = QtWidget(Form1->Label1)->grab();
         QCOMPARE(number.devicePixelRatio(), scale);
-        QCOMPARE(number.size(), Form1->Label1->Widget()->size() * scale);
+        QCOMPARE(number.size(), QtWidget(Form1->Label1)->size() * scale);
         delete Form1;
     }
 };

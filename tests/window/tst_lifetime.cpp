@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "application.h"
 #include "label.h"
@@ -55,7 +56,7 @@ private slots:
         form->InsertControl(label);
         // Its widget goes with it, never before it with the form's window.
         bool widgetBeforeItsLabel = false;
-        QObject::connect(label->Widget(), &QObject::destroyed, [&] { widgetBeforeItsLabel = freed["Label"] == 0; });
+        QObject::connect(QtWidget(label), &QObject::destroyed, [&] { widgetBeforeItsLabel = freed["Label"] == 0; });
         delete form;
         QCOMPARE(freed, (std::map<std::string, int>{{"Form", 1}, {"Label", 1}}));
         QVERIFY(!widgetBeforeItsLabel);
@@ -71,11 +72,11 @@ private slots:
             TCountedForm form(nullptr);
             form.SetName("Form");
             form.InsertControl(label);
-            QCOMPARE(label->Widget()->parentWidget(), form.Handle());
+            QCOMPARE(QtWidget(label)->parentWidget(), QtWidget(&form));
         }
         QCOMPARE(freed, (std::map<std::string, int>{{"Form", 1}}));
         QCOMPARE(label->Parent(), nullptr);
-        QCOMPARE(label->Widget()->parentWidget(), nullptr);
+        QCOMPARE(QtWidget(label)->parentWidget(), nullptr);
         label->SetCaption("still here");
         delete label;
         QCOMPARE(freed["Label"], 1);
@@ -94,7 +95,7 @@ private slots:
         ModalBoxCloser closer;
         Application->MessageBox("Tekst", "Tytuł", MB_ICONINFORMATION);
         QVERIFY(closer.seen().shown);
-        QCOMPARE(closer.seen().parent, Form1->Handle());
+        QCOMPARE(closer.seen().parent, QtWidget(Form1));
         delete Form1;
         Form1 = nullptr;
     }

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QPushButton>
 
+#include "control_peer.h"
 #include "Unit1.h"
 #include "application.h"
 #include "desktop_palette.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString Text(TLabel* label) { return QString::fromStdString(label->Caption()); }
 
-QPoint Middle(TControl* control) { return control->Widget()->rect().center(); }
+QPoint Middle(TControl* control) { return QtWidget(control)->rect().center(); }
 
 // Relative luminance and contrast ratio, as WCAG 2 reckons them.
 double Luminance(QColor c) {
@@ -31,7 +32,7 @@ double Contrast(QColor a, QColor b) {
 }
 
 QColor Background(TLabel* label) {
-    return label->Widget()->grab().toImage().pixelColor(label->Width() - 1, label->Height() - 1);
+    return QtWidget(label)->grab().toImage().pixelColor(label->Width() - 1, label->Height() - 1);
 }
 
 }  // namespace
@@ -39,8 +40,8 @@ QColor Background(TLabel* label) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    void clickStart() { QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton, {}, Middle(Form1->Button2)); }
-    void clickStop() { QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton, {}, Middle(Form1->Button1)); }
+    void clickStart() { QTest::mouseClick(QtWidget(Form1->Button2), Qt::LeftButton, {}, Middle(Form1->Button2)); }
+    void clickStop() { QTest::mouseClick(QtWidget(Form1->Button1), Qt::LeftButton, {}, Middle(Form1->Button1)); }
 
 private slots:
     void initTestCase() { Application->Initialize(); }
@@ -56,7 +57,7 @@ private slots:
         Application->CreateForm<TForm1>(Form1);
         QVERIFY(Form1);
         Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Handle()));
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
     }
     void cleanup() {
         delete Form1;
@@ -78,7 +79,7 @@ private slots:
     }
 
     void placesAndLooksAsDesigned() {
-        QWidget* window = Form1->Handle();
+        QWidget* window = QtWidget(Form1);
         QCOMPARE(Form1->Left(), 233);
         QCOMPARE(Form1->Top(), 236);
         QCOMPARE(window->size(), QSize(170, 284));
@@ -93,15 +94,15 @@ private slots:
         for (const Place& p : {Place{Form1->Label1, {56, 32}}, Place{Form1->Label2, {40, 8}},
                                Place{Form1->Label3, {120, 264}}, Place{Form1->Button2, {8, 152}},
                                Place{Form1->Button1, {8, 208}}})
-            QCOMPARE(p.control->Widget()->pos(), p.topLeft);
-        QCOMPARE(Form1->Button2->Widget()->size(), QSize(153, 49));
-        QCOMPARE(Form1->Label1->Widget()->size(), QSize(53, 107));  // "0" in Arial's metric twin
+            QCOMPARE(QtWidget(p.control)->pos(), p.topLeft);
+        QCOMPARE(QtWidget(Form1->Button2)->size(), QSize(153, 49));
+        QCOMPARE(QtWidget(Form1->Label1)->size(), QSize(53, 107));  // "0" in Arial's metric twin
 
-        QCOMPARE(Form1->Label1->Widget()->font().pixelSize(), 96);
-        QCOMPARE(Form1->Label2->Widget()->font().pixelSize(), 16);
-        QCOMPARE(Form1->Label3->Widget()->font().pixelSize(), 11);
+        QCOMPARE(QtWidget(Form1->Label1)->font().pixelSize(), 96);
+        QCOMPARE(QtWidget(Form1->Label2)->font().pixelSize(), 16);
+        QCOMPARE(QtWidget(Form1->Label3)->font().pixelSize(), 11);
         QCOMPARE(Form1->Label1->Font().Charset, EASTEUROPE_CHARSET);
-        QCOMPARE(Form1->Button2->Widget()->font().pixelSize(), 11);  // the window's
+        QCOMPARE(QtWidget(Form1->Button2)->font().pixelSize(), 11);  // the window's
         QCOMPARE(Background(Form1->Label1), QApplication::palette().color(QPalette::Window));
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
@@ -115,7 +116,7 @@ private slots:
     }
     void staysUnmaximisedWhoeverAsks() {
         QFETCH(Qt::WindowState, asked);
-        QWidget* window = Form1->Handle();
+        QWidget* window = QtWidget(Form1);
         window->setWindowState(asked);
         QTRY_COMPARE(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen), Qt::WindowStates());
         QCOMPARE(window->size(), QSize(170, 284));
@@ -123,14 +124,14 @@ private slots:
     }
 
     void tabMovesBetweenStartAndStopOnly() {
-        QWidget* window = Form1->Handle();
+        QWidget* window = QtWidget(Form1);
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
+        QCOMPARE(QApplication::focusWidget(), QtWidget(Form1->Button2));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Form1->Button1->Widget());
+        QCOMPARE(QApplication::focusWidget(), QtWidget(Form1->Button1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
+        QCOMPARE(QApplication::focusWidget(), QtWidget(Form1->Button2));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // clicks Start
         QCOMPARE(Text(Form1->Label2), " Losowanie...");
         QVERIFY(Form1->Timer1->Enabled());
@@ -145,14 +146,14 @@ private slots:
     void enterOnAFocusedButtonClicksIt() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QWidget* window = Form1->Handle();
+        QWidget* window = QtWidget(Form1);
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QCOMPARE(QApplication::focusWidget(), Form1->Button2->Widget());
-        QTest::keyClick(Form1->Button2->Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget(), QtWidget(Form1->Button2));
+        QTest::keyClick(QtWidget(Form1->Button2), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Text(Form1->Label2), " Losowanie...");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClick(Form1->Button1->Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(QtWidget(Form1->Button1), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Text(Form1->Label2), "Wylosowano:");
         QVERIFY(!Form1->Timer1->Enabled());
     }
@@ -183,11 +184,11 @@ private slots:
         QFETCH(bool, dark);
         const QPalette started = QApplication::palette();
         QApplication::setPalette(palette);
-        const QImage window = Form1->Handle()->grab().toImage();
-        const QImage start = Form1->Button2->Widget()->grab().toImage();
-        const QImage heading = Form1->Label2->Widget()->grab().toImage();
+        const QImage window = QtWidget(Form1)->grab().toImage();
+        const QImage start = QtWidget(Form1->Button2)->grab().toImage();
+        const QImage heading = QtWidget(Form1->Label2)->grab().toImage();
         QApplication::setPalette(started);
-        QCOMPARE(Form1->Handle()->grab().toImage().pixelColor(2, 2), started.color(QPalette::Window));  // and back
+        QCOMPARE(QtWidget(Form1)->grab().toImage().pixelColor(2, 2), started.color(QPalette::Window));  // and back
 
         // The face of windows is the palette's Window, not its Button, which
         // a desktop may make lighter (Breeze: #fcfcfc on #eff0f1).
@@ -235,7 +236,7 @@ private slots:
         clickStop();
         const QString number = Text(Form1->Label1);
         ModalBoxCloser closer;
-        QTest::mouseClick(Form1->Label3->Widget(), Qt::LeftButton, {}, Middle(Form1->Label3));
+        QTest::mouseClick(QtWidget(Form1->Label3), Qt::LeftButton, {}, Middle(Form1->Label3));
         QVERIFY(closer.seen().shown);
         QCOMPARE(closer.seen().title, "Turlikon v.1.0");
         QVERIFY(closer.seen().text.contains("Turlikon"));
@@ -253,16 +254,16 @@ private slots:
     // The keyboard's way to the box: F1, wherever the focus is; Tab still
     // goes between Start and Stop only.
     void f1OpensTheAboutBox() {
-        QWidget* window = Form1->Handle();
+        QWidget* window = QtWidget(Form1);
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
         for (TButton* focused : {Form1->Button1, Form1->Button2}) {
-            focused->Widget()->setFocus();
+            QtWidget(focused)->setFocus();
             ModalBoxCloser closer;
-            QTest::keyClick(focused->Widget(), Qt::Key_F1);
+            QTest::keyClick(QtWidget(focused), Qt::Key_F1);
             QVERIFY(closer.seen().shown);
             QCOMPARE(closer.seen().title, "Turlikon v.1.0");
-            QCOMPARE(closer.seen().parent, Form1->Handle());
+            QCOMPARE(closer.seen().parent, QtWidget(Form1));
         }
     }
 

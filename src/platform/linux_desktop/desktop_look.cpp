@@ -1,0 +1,84 @@
+#include "desktop_look.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "desktop_palette.h"
+#include "desktop_scheme.h"
+
+namespace {
+
+bool CurrentDesktopIs(const char* name) {
+    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").split(':');
+    return desktops.contains(QByteArray(name));
+}
+
+QString KdeGlobals() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/kdeglobals");
+}
+
+// The scheme's colours as they are now; the same palette again changes
+// nothing, and costs no repaint.
+void SetKdePalette(const QPalette& started) {
+    const QPalette palette = KdePalette(KdeGlobals(), started);
+    if (palette != QApplication::palette()) QApplication::setPalette(palette);
+}
+
+}  // namespace
+
+void DesktopLook::Start(UserChoice chosen, std::function<void()> changed) {
+    userChoseStyle_ = chosen.style || qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
+    userChoseLook_ = userChoseStyle_ || chosen.theme || qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME");
+    if (desktopStyle_.isEmpty()) desktopStyle_ = QApplication::style()->name();
+    if (!userChoseStyle_) QApplication::setStyle("Windows");
+    changed_ = std::move(changed);
+    QCoreApplication::instance()->installEventFilter(this);
+    FollowDesktopPalette();
+}
+
+void DesktopLook::UseVisualStyles() {
+    visualStyles_ = true;
+    if (!userChoseStyle_ && !desktopStyle_.isEmpty()) QApplication::setStyle(desktopStyle_);
+}
+
+void DesktopLook::UseAdwaitaStyle(bool dark) {
+    const QString adwaita = dark ? QStringLiteral("Adwaita-Dark") : QStringLiteral("Adwaita");
+    if (userChoseStyle_ || !QStyleFactory::keys().contains(adwaita, Qt::CaseInsensitive)) return;
+    desktopStyle_ = adwaita;
+    if (visualStyles_ && QApplication::style()->name().compare(adwaita, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(adwaita);
+}
+
+bool DesktopLook::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange && changed_)
+        changed_();
+    return false;
+}
+
+void DesktopLook::FollowDesktopPalette() {
+    if (userChoseLook_) return;
+
+    // Qt reads Plasma's scheme as it starts, but not when it changes.
+    const bool kde = CurrentDesktopIs("KDE") && qEnvironmentVariableIsSet("KDE_SESSION_VERSION");
+    const bool gnome = CurrentDesktopIs("GNOME");
+    if (!kde && !gnome) return;
+    const QPalette started = QApplication::palette();
+    const auto gnomeLooks = [this](bool dark) {
+        QApplication::setPalette(AdwaitaPalette(dark));
+        UseAdwaitaStyle(dark);
+    };
+    if (gnome) gnomeLooks(false);
+    new DesktopScheme(
+        [gnome, gnomeLooks](ColorScheme scheme) {
+            if (gnome) gnomeLooks(scheme == ColorScheme::dark);
+        },
+        [kde, started] {
+            if (kde) SetKdePalette(started);
+        },
+        QCoreApplication::instance());
+}
