@@ -38,8 +38,13 @@ run: program
 SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
 	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
 
+# Then the portable core, cross-built for Windows, with its tests under Wine.
+WINDOWS_DIR ?= $(BUILD_DIR)-windows
 test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_DIR) --parallel $(JOBS)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
 # The program as it ships: Release, with the hardening flags that Debian's
 # dpkg-buildflags gives (bindnow and fortify included).
@@ -104,4 +109,4 @@ soak: deps-bench
 	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz

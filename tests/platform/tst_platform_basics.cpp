@@ -51,22 +51,6 @@ class PlatformBasicsTest : public QObject {
 private slots:
     void initTestCase() { Application->Initialize(); }
 
-    void intToStr_data() {
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0 << "0";
-        QTest::newRow("one digit") << 6 << "6";
-        QTest::newRow("no leading zeros or blanks") << 1000 << "1000";
-        QTest::newRow("negative") << -42 << "-42";
-        QTest::newRow("largest") << std::numeric_limits<int>::max() << "2147483647";
-        QTest::newRow("smallest") << std::numeric_limits<int>::min() << "-2147483648";
-    }
-    void intToStr() {
-        QFETCH(int, value);
-        QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(IntToStr(value)), text);
-    }
-
     // What a Plasma colour scheme's file gives the palette, and what of it
     // is left to the palette the program started with.
     void aPlasmaSchemeFileGivesThePalette_data() {
@@ -133,25 +117,6 @@ private slots:
         QPalette started;
         started.setColor(QPalette::Window, QColor(7, 8, 9));
         QCOMPARE(KdePalette(folder.filePath("fifo"), started).color(QPalette::Window), QColor(7, 8, 9));
-    }
-
-    void mulDivRoundsHalfAwayFromZero_data() {
-        QTest::addColumn<int>("a");
-        QTest::addColumn<int>("b");
-        QTest::addColumn<int>("c");
-        QTest::addColumn<int>("result");
-        QTest::newRow("exact") << 170 << 26 << 13 << 340;
-        QTest::newRow("half up") << 5 << 1 << 2 << 3;
-        QTest::newRow("below half") << 56 << 14 << 13 << 60;
-        QTest::newRow("negative half") << -5 << 1 << 2 << -3;
-        QTest::newRow("negative font height") << -11 << 14 << 13 << -12;
-    }
-    void mulDivRoundsHalfAwayFromZero() {
-        QFETCH(int, a);
-        QFETCH(int, b);
-        QFETCH(int, c);
-        QFETCH(int, result);
-        QCOMPARE(MulDiv(a, b, c), result);
     }
 
     void keepsTheWholeFrameOnTheScreen_data() {

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "control.h"
+#include "sysutils.h"
 #include "test_main.h"
 
 // Run with QT_SCALE_FACTOR set, and with EXPECTED_TEXT_HEIGHT the height in

@@ -1,9 +1,9 @@
 #include "control.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "property_value.h"
+#include "sysutils.h"
 
 // Every control leaves the window before it goes, whoever owns the control,
 // so that the platform, which frees a window's children with it, never frees
@@ -88,8 +88,4 @@ void TControl::ChangeScale(int m, int d) {
         font_.Height = std::min(-1, MulDiv(font_.Height, m, d));
         FontChanged();
     }
-}
-
-int MulDiv(int a, int b, int c) {
-    return static_cast<int>(std::llround(static_cast<double>(a) * b / c));
 }

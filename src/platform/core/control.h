@@ -109,6 +109,3 @@ private:
     bool tabStop_ = false;
     int tabOrder_ = 0;
 };
-
-// Windows' MulDiv: a * b / c, rounded half away from zero.
-int MulDiv(int a, int b, int c);

@@ -4,6 +4,7 @@
 
 #include "dispatch.h"
 #include "property_value.h"
+#include "sysutils.h"
 
 void TForm::ReadProperty(const PropertyValue& value) {
     const std::string_view name = value.Name();

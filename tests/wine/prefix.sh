@@ -1,0 +1,49 @@
+#!/bin/sh
+# The Wine of a build's own tests, in one folder made before the first test
+# and removed after the last: the prefix, a home and a TMPDIR (where the
+# wineserver keeps its socket), so that nothing of it is left elsewhere.
+#   prefix.sh start FOLDER   a new prefix, and its wineserver started, so that
+#                            no test waits for one to start and end
+#   prefix.sh stop FOLDER    that wineserver ended (that prefix's alone), and
+#                            the folder removed
+# The tests run with the same WINEPREFIX, HOME and TMPDIR (tests/CMakeLists.txt).
+set -eu
+mode=$1
+root=$2
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEPREFIX="$root/prefix" HOME="$root/home" TMPDIR="$root/tmp" WINEDEBUG=-all DISPLAY=
+# No Mono or Gecko, which nothing here needs and Wine would offer to
+# download; no menu entries for the prefix's programs.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+
+stop() {
+    [ -d "$root" ] || return 0
+    if [ -d "$WINEPREFIX" ]; then
+        # -k asks this prefix's server to end, and returns at once; -w waits.
+        timeout 30 "$wineserver" -k 2>/dev/null || true
+        timeout 30 "$wineserver" -w 2>/dev/null || true
+    fi
+    rm -rf "$root"
+}
+
+case $mode in
+start)
+    stop
+    mkdir -p "$WINEPREFIX" "$HOME" "$TMPDIR"
+    # The server and the services that wineboot starts stay until stop: with
+    # the test's own output open, CTest would wait for them. What they say
+    # goes to a log, shown where the start fails.
+    log="$root/start.log"
+    {
+        # Started first: a test's end is then not the server's. It goes to
+        # the background once it listens.
+        timeout 30 "$wineserver" -p &&
+            # Without wine32, wineboot says that it found no 32-bit rundll32.
+            timeout 120 "$wine" wineboot -i &&
+            timeout 60 "$wine" cmd /c exit 0
+    } </dev/null >"$log" 2>&1 || { cat "$log"; exit 1; }
+    ;;
+stop) stop ;;
+*) echo "usage: $0 start|stop FOLDER" >&2; exit 2 ;;
+esac
