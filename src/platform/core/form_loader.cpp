@@ -71,3 +71,9 @@ void ReadForm(TForm& form, const TPublished& published, std::string_view text, s
     const int measured = form.MeasuredTextHeight();
     if (measured != form.TextHeight()) form.ChangeScale(measured, form.TextHeight());
 }
+
+void ReadFormResource(TForm& form, const TPublished& published) {
+    const std::optional<std::string> text = FormResourceText(published.formFile);
+    if (!text) throw EReadError("the executable carries no form description " + std::string(published.formFile));
+    ReadForm(form, published, *text, published.formFile);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class TForm;
@@ -13,5 +15,9 @@ struct TPublished;
 void ReadForm(TForm& form, const TPublished& published, std::string_view text, std::string_view source);
 
 // The same, from the form description that the executable carries for the
-// class: each backend reads it from where its platform keeps it.
+// class.
 void ReadFormResource(TForm& form, const TPublished& published);
+
+// The text of the form description `file` that the executable carries, or
+// nothing: each backend reads it from where its platform keeps resources.
+std::optional<std::string> FormResourceText(std::string_view file);

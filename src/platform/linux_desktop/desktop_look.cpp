@@ -31,14 +31,14 @@ void SetKdePalette(const QPalette& started) {
 
 }  // namespace
 
-void DesktopLook::Start(UserChoice chosen, std::function<void()> changed) {
+void DesktopLook::Start(UserChoice chosen, std::chrono::nanoseconds frame, std::function<void()> changed) {
     userChoseStyle_ = chosen.style || qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
     userChoseLook_ = userChoseStyle_ || chosen.theme || qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME");
     if (desktopStyle_.isEmpty()) desktopStyle_ = QApplication::style()->name();
     if (!userChoseStyle_) QApplication::setStyle("Windows");
     changed_ = std::move(changed);
     QCoreApplication::instance()->installEventFilter(this);
-    FollowDesktopPalette();
+    FollowDesktopPalette(frame);
 }
 
 void DesktopLook::UseVisualStyles() {
@@ -60,7 +60,7 @@ bool DesktopLook::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void DesktopLook::FollowDesktopPalette() {
+void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
     if (userChoseLook_) return;
 
     // Qt reads Plasma's scheme as it starts, but not when it changes.
@@ -80,5 +80,5 @@ void DesktopLook::FollowDesktopPalette() {
         [kde, started] {
             if (kde) SetKdePalette(started);
         },
-        QCoreApplication::instance());
+        frame, QCoreApplication::instance());
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // How the program looks on the desktop: the style its controls are drawn
@@ -32,8 +33,9 @@ public:
     // Once Qt runs, before any form: notes the desktop's style and draws in
     // the classic one, unless the user chose; then follows the desktop's
     // palette, calling `changed` whenever the application's palette
-    // changes, for as long as the process runs.
-    void Start(UserChoice chosen, std::function<void()> changed);
+    // changes, for as long as the process runs, and at most once a `frame`
+    // for a burst of the desktop's changes.
+    void Start(UserChoice chosen, std::chrono::nanoseconds frame, std::function<void()> changed);
 
     // The manifest asks for visual styles: the desktop's style, unless the
     // user chose one.
@@ -43,7 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FollowDesktopPalette();
+    void FollowDesktopPalette(std::chrono::nanoseconds frame);
     // On GNOME: Adwaita, or Adwaita-Dark while the desktop prefers dark, is
     // the desktop's style where it is installed; Qt's pick where it is not.
     void UseAdwaitaStyle(bool dark);

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <utility>
 
-#include "frame_clock.h"
-
 namespace {
 
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -45,10 +43,10 @@ constexpr int kKdePaletteChanged = 0;
 }  // namespace
 
 DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std::function<void()> coloursChanged,
-                             QObject* parent)
+                             std::chrono::nanoseconds frame, QObject* parent)
     : QObject(parent), schemeChanged_(std::move(schemeChanged)), coloursChanged_(std::move(coloursChanged)) {
     frame_.setSingleShot(true);
-    frame_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(FramePeriod()));
+    frame_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(frame));
     connect(&frame_, &QTimer::timeout, this, &DesktopScheme::Apply);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -26,9 +27,9 @@ public:
     // Asks a running portal, without starting one where the session has
     // none. `schemeChanged` gets its answer, then each change of it;
     // `coloursChanged` each change of the desktop's colours: of the scheme,
-    // or of any of Plasma's colours (kdeglobals).
+    // or of any of Plasma's colours (kdeglobals), at most once a `frame`.
     DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std::function<void()> coloursChanged,
-                  QObject* parent);
+                  std::chrono::nanoseconds frame, QObject* parent);
 
 private slots:
     // The whole message: a slot taking a QDBusVariant was refused on

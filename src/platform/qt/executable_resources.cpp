@@ -4,9 +4,7 @@
 #include <QXmlStreamReader>
 #include <string>
 
-#include "exceptions.h"
 #include "form_loader.h"
-#include "published.h"
 
 QByteArray ReadApplicationManifest() {
     QFile file(":/manifest/application.manifest");
@@ -33,10 +31,9 @@ bool RequestsCommonControls6(const QByteArray& manifest) {
     return requested && !xml.hasError();
 }
 
-void ReadFormResource(TForm& form, const TPublished& published) {
-    const std::string file = std::string(published.formFile);
-    QFile resource(":/forms/" + QString::fromStdString(file));
-    if (!resource.open(QIODevice::ReadOnly)) throw EReadError("the executable carries no form description " + file);
+std::optional<std::string> FormResourceText(std::string_view file) {
+    QFile resource(":/forms/" + QString::fromUtf8(file.data(), qsizetype(file.size())));
+    if (!resource.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray text = resource.readAll();
-    ReadForm(form, published, std::string_view(text.constData(), text.size()), file);
+    return std::string(text.constData(), std::size_t(text.size()));
 }

@@ -48,7 +48,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
     InstallAccessibility();
     // The system colours are the desktop's, and follow it when it changes.
-    peer_->look.Start({chosen.style, chosen.theme}, [this] {
+    peer_->look.Start({chosen.style, chosen.theme}, FramePeriod(), [this] {
         for (TComponent* component : Components())
             if (auto* form = dynamic_cast<TForm*>(component)) form->SystemColorsChanged();
     });
