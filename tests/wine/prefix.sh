@@ -40,9 +40,15 @@ start)
         # the background once it listens.
         timeout 30 "$wineserver" -p &&
             # Without wine32, wineboot says that it found no 32-bit rundll32.
-            timeout 120 "$wine" wineboot -i &&
+            # No desktop process yet: made here, with no display, it would
+            # keep every later window from coming up (none in 150 s). The
+            # first window of a test starts one on the test's display.
+            WINEDLLOVERRIDES="$WINEDLLOVERRIDES;explorer.exe=d" timeout 120 "$wine" wineboot -i &&
             timeout 60 "$wine" cmd /c exit 0
     } </dev/null >"$log" 2>&1 || { cat "$log"; exit 1; }
+    # A new prefix has no fonts of its own: "MS Sans Serif" would resolve
+    # to Liberation Sans, 12 pixels high where the form was designed at 13.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     ;;
 stop) stop ;;
 *) echo "usage: $0 start|stop FOLDER" >&2; exit 2 ;;

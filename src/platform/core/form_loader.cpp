@@ -73,7 +73,7 @@ void ReadForm(TForm& form, const TPublished& published, std::string_view text, s
 }
 
 void ReadFormResource(TForm& form, const TPublished& published) {
-    const std::optional<std::string> text = FormResourceText(published.formFile);
+    const std::optional<std::string> text = FormResourceText(published);
     if (!text) throw EReadError("the executable carries no form description " + std::string(published.formFile));
     ReadForm(form, published, *text, published.formFile);
 }

@@ -18,6 +18,7 @@ void ReadForm(TForm& form, const TPublished& published, std::string_view text, s
 // class.
 void ReadFormResource(TForm& form, const TPublished& published);
 
-// The text of the form description `file` that the executable carries, or
-// nothing: each backend reads it from where its platform keeps resources.
-std::optional<std::string> FormResourceText(std::string_view file);
+// The text of the form description that the executable carries for the
+// class, or nothing: each backend reads it from where its platform keeps
+// resources, by the description's file name or the class's.
+std::optional<std::string> FormResourceText(const TPublished& published);

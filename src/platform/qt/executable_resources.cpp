@@ -5,6 +5,7 @@
 #include <string>
 
 #include "form_loader.h"
+#include "published.h"
 
 QByteArray ReadApplicationManifest() {
     QFile file(":/manifest/application.manifest");
@@ -31,7 +32,8 @@ bool RequestsCommonControls6(const QByteArray& manifest) {
     return requested && !xml.hasError();
 }
 
-std::optional<std::string> FormResourceText(std::string_view file) {
+std::optional<std::string> FormResourceText(const TPublished& published) {
+    const std::string_view file = published.formFile;
     QFile resource(":/forms/" + QString::fromUtf8(file.data(), qsizetype(file.size())));
     if (!resource.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray text = resource.readAll();

@@ -1,0 +1,178 @@
+#include "windows_api.h"
+
+#include "button.h"
+#include "dispatch.h"
+#include "form.h"
+#include "label.h"
+#include "win32_application.h"
+#include "win32_peer.h"
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TurlikonForm";
+
+TForm* FormOf(HWND hwnd) {
+    ControlPeer* peer = PeerOf(hwnd);
+    return peer ? static_cast<TForm*>(peer->window) : nullptr;
+}
+
+void Clicked(HWND child) {
+    ControlPeer* peer = child ? PeerOf(child) : nullptr;
+    if (!peer || !peer->control) return;
+    if (auto* button = dynamic_cast<TButton*>(peer->control)) button->Click();
+    else if (auto* label = dynamic_cast<TLabel*>(peer->control)) label->Click();
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    TForm* form = FormOf(hwnd);
+    switch (message) {
+    case WM_COMMAND:
+        // Enter, which the dialog manager turns into IDOK, presses the
+        // focused button, as on the desktop we stand in for.
+        if (LOWORD(wParam) == IDOK && !lParam) Clicked(GetFocus());
+        else if (HIWORD(wParam) == BN_CLICKED) Clicked(reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (ControlPeer* label = PeerOf(reinterpret_cast<HWND>(lParam)); label && label->brush) {
+            const HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, label->foreground);
+            SetBkColor(dc, label->background);
+            return reinterpret_cast<LRESULT>(label->brush);
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (ControlPeer* peer = PeerOf(hwnd); peer && peer->brush) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, peer->brush);
+            return 1;
+        }
+        break;
+    case WM_HELP:  // F1, which a focused child passes on to its parent
+        if (form) Dispatch(form->OnHelp, form);
+        return TRUE;
+    case WM_SIZE:
+    case WM_SHOWWINDOW:
+        if (form && form == Application->MainForm()) Win32Application().frames.PaceChanged();
+        break;
+    case WM_DESTROY:
+        if (ControlPeer* peer = PeerOf(hwnd)) {
+            // The system takes the children with the window.
+            if (form)
+                for (TControl* control : form->Controls()) control->Widget().hwnd = nullptr;
+            peer->hwnd = nullptr;
+        }
+        if (form && form == Application->MainForm()) PostQuitMessage(0);
+        break;
+    default: break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void RegisterFormClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &FormProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), 0));
+        windowClass.lpszClassName = kFormClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+DWORD FormStyle(TFormBorderStyle border, TBorderIcons icons) {
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+    if (icons.biSystemMenu) style |= WS_SYSMENU;
+    if (icons.biMinimize) style |= WS_MINIMIZEBOX;
+    if (border == TFormBorderStyle::bsSizeable) {
+        style |= WS_THICKFRAME;
+        if (icons.biMaximize) style |= WS_MAXIMIZEBOX;
+    }
+    return style;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* Owner) : TWinControl(Owner, ControlPeerPtr(new ControlPeer(kFormClass, 0))) {
+    RegisterFormClass();
+    ControlPeer& peer = Handle();
+    peer.hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"", FormStyle(borderStyle_, borderIcons_),
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(peer.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer));
+    UpdateWindowFlags();
+    UpdateSize();
+    UpdateColors();
+    SetFont(Font());
+}
+
+std::string TForm::Caption() const { return Handle().text; }
+
+void TForm::SetCaption(const std::string& caption) {
+    Handle().text = caption;
+    Handle().ApplyText();
+}
+
+void TForm::Show() {
+    ControlPeer& peer = Handle();
+    UpdateSize();
+    SetWindowPos(peer.hwnd, nullptr, left_, top_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(peer.hwnd, SW_SHOWNORMAL);
+    // The first tab stop has the focus, as the form was built.
+    if (const HWND first = GetNextDlgTabItem(peer.hwnd, nullptr, FALSE)) SetFocus(first);
+    UpdateWindow(peer.hwnd);
+}
+
+bool TForm::Visible() const { return Handle().hwnd && IsWindowVisible(Handle().hwnd); }
+
+// In the design's pixels: the font at the window's DPI, measured, and
+// brought back to 96 to the inch.
+int TForm::MeasuredTextHeight() const {
+    const ControlPeer& peer = Handle();
+    const HDC dc = GetDC(peer.hwnd);
+    const HGDIOBJ was = SelectObject(dc, peer.hfont);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, was);
+    ReleaseDC(peer.hwnd, dc);
+    return MulDiv(metrics.tmHeight, USER_DEFAULT_SCREEN_DPI, peer.dpi);
+}
+
+void TForm::UpdateWindowFlags() {
+    const HWND hwnd = Handle().hwnd;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, FormStyle(borderStyle_, borderIcons_));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The client area is the design's, at the window's DPI; the frame around it
+// is the system's.
+void TForm::UpdateSize() {
+    const ControlPeer& peer = Handle();
+    RECT frame{0, 0, peer.Scaled(clientWidth_), peer.Scaled(clientHeight_)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(peer.hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(peer.hwnd, GWL_EXSTYLE)));
+    SetWindowPos(peer.hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::UpdateColors() {
+    Handle().SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color));
+}
+
+// Tab goes through the children in their Z order, the first one on top.
+void TForm::ChainTabStops(const std::vector<TControl*>& stops) {
+    HWND after = HWND_TOP;
+    for (TControl* control : stops) {
+        const HWND hwnd = control->Widget().hwnd;
+        if (!hwnd) continue;
+        SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = hwnd;
+    }
+    if (!stops.empty() && stops.front()->Widget().hwnd) SetFocus(stops.front()->Widget().hwnd);
+}

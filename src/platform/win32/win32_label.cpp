@@ -1,0 +1,60 @@
+#include "windows_api.h"
+
+#include "label.h"
+#include "win32_application.h"
+#include "win32_peer.h"
+
+// A standard static control, so that screen readers read its text as they
+// read any label's. Only a label that does something takes clicks.
+TLabel::TLabel(TComponent* Owner)
+    : TControl(Owner, ControlPeerPtr(new ControlPeer(L"STATIC", SS_LEFT | SS_NOPREFIX))) {
+    FontChanged();
+    ColorChanged();
+}
+
+const std::string& TLabel::Caption() const { return Widget().text; }
+
+// The ticks of a frame come together: their texts go to the window once, at
+// the frame's end.
+void TLabel::ShowCaption(const std::string& caption) {
+    ControlPeer& peer = Widget();
+    peer.text = caption;
+    Win32Frames& frames = Win32Application().frames;
+    if (frames.HoldsTexts()) {
+        frames.HoldText(&peer);
+        peer.textPending = true;
+    } else {
+        peer.ApplyText();
+    }
+}
+
+void TLabel::TakeClicks() {
+    ControlPeer& peer = Widget();
+    peer.style |= SS_NOTIFY;
+    if (peer.hwnd) SetWindowLongPtrW(peer.hwnd, GWL_STYLE, GetWindowLongPtrW(peer.hwnd, GWL_STYLE) | SS_NOTIFY);
+}
+
+void TLabel::ColorChanged() { Widget().SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color)); }
+
+// The text's size in the label's font, in the design's pixels; a text's
+// width is measured once.
+void TLabel::AdjustSize() {
+    ControlPeer& peer = Widget();
+    auto found = peer.widths.find(peer.text);
+    if (found == peer.widths.end() || peer.lineHeight < 0) {
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ was = SelectObject(dc, peer.hfont);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        peer.lineHeight = metrics.tmHeight;
+        const std::wstring text = Wide(peer.text);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        found = peer.widths.insert_or_assign(peer.text, size.cx).first;
+        SelectObject(dc, was);
+        ReleaseDC(nullptr, dc);
+    }
+    const int width = MulDiv(found->second, USER_DEFAULT_SCREEN_DPI, peer.dpi);
+    const int height = MulDiv(peer.lineHeight, USER_DEFAULT_SCREEN_DPI, peer.dpi);
+    SetBounds(Left(), Top(), width, height);
+}
