@@ -7,14 +7,16 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps-build deps-test deps-bench build program release run test install deb sanitize fuzz screenshot bench soak clean
+.PHONY: all deps-build deps-test deps-bench deps-windows windows screenshot-windows build program release run test install deb sanitize fuzz screenshot bench soak clean
 
 all: build
 
 deps-build:
 	@sh tools/install-packages.sh build
 deps-test:
-	@sh tools/install-packages.sh build test
+	@sh tools/install-packages.sh build test windows
+deps-windows:
+	@sh tools/install-packages.sh windows
 deps-bench:
 	@sh tools/install-packages.sh build bench
 
@@ -38,13 +40,26 @@ run: program
 SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
 	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
 
-# Then the portable core, cross-built for Windows, with its tests under Wine.
+# Then the 64-bit Windows program as it ships, cross-built, with its
+# installer, tested under Wine.
 WINDOWS_DIR ?= $(BUILD_DIR)-windows
+WINDOWS32_DIR ?= $(BUILD_DIR)-windows32
 test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS)
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# Both Windows programs and their installers, into dist/.
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon installer
+	cmake -S . -B $(WINDOWS32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release -DTURLIKON_TESTS=OFF
+	cmake --build $(WINDOWS32_DIR) --parallel $(JOBS) --target turlikon installer
+	mkdir -p dist/win64 dist/win32
+	cp $(WINDOWS_DIR)/src/window/turlikon.exe dist/win64/turlikon.exe
+	cp $(WINDOWS32_DIR)/src/window/turlikon.exe dist/win32/turlikon.exe
+	cp $(WINDOWS_DIR)/turlikon-1.0-setup-win64.exe $(WINDOWS32_DIR)/turlikon-1.0-setup-win32.exe dist/
 
 # The program as it ships: Release, with the hardening flags that Debian's
 # dpkg-buildflags gives (bindnow and fortify included).
@@ -94,6 +109,17 @@ fuzz: deps-test
 screenshot: deps-test build
 	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
 
+# The README's pictures of the 64-bit Windows program, taken under Wine by
+# its end-to-end test: after a draw, and with the About box open.
+screenshot-windows: deps-test
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon
+	sh tests/wine/prefix.sh start $(abspath $(WINDOWS_DIR))/wine-shots
+	W=$(abspath $(WINDOWS_DIR))/wine-shots; WINEPREFIX=$$W/prefix HOME=$$W/home TMPDIR=$$W/tmp WINEDEBUG=-all \
+		tests/e2e/run_under_x.sh tests/wine/window_e2e.sh $(WINDOWS_DIR)/src/window/turlikon.exe \
+		res/turlikon.manifest src/window/Unit1.dfm x86_64-w64-mingw32-objdump $(CURDIR)/docs; \
+		status=$$?; sh tests/wine/prefix.sh stop $$W; exit $$status
+
 # Speed, cost and fairness of the draw, in a real X server (see bench/).
 bench: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
@@ -109,4 +135,4 @@ soak: deps-bench
 	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS32_DIR) dist $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
