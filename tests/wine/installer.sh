@@ -13,15 +13,6 @@ folder="$c/Program Files/Turlikon"
 link="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Turlikon.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Turlikon'
 registered() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | grep -q "$2"; }
-within() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 check "the installer ends with status 0" timeout 120 "$wine" "$setup" /S
 check "the program installed, as built" cmp -s "$folder/turlikon.exe" "$program"

@@ -23,16 +23,6 @@ cleanup() {
 trap cleanup EXIT
 
 contains() { [[ "$1" == *"$2"* ]]; }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # --- What the executable carries ---------------------------------------
 check "the application manifest, byte for byte" \
