@@ -2,8 +2,9 @@
 # The installer under Wine, silently: it installs the program, its
 # uninstaller and a Start-menu entry, and registers it under Add/Remove
 # Programs; the uninstaller, silently too, takes all of that away again.
-# Runs in the build's Wine (tests/wine/prefix.sh), with no display.
-# Usage: installer.sh SETUP.EXE PROGRAM.EXE
+# Runs in the build's Wine (tests/wine/prefix.sh), in an X server of its own:
+# a silent installer makes windows too, and with them Wine's desktop process.
+# Usage: run_under_x.sh installer.sh SETUP.EXE PROGRAM.EXE
 set -u
 setup=$1 program=$2
 . "$(dirname "$0")/../e2e/checks.sh"

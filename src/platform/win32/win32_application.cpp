@@ -15,17 +15,6 @@
 
 namespace {
 
-// Per-monitor DPI awareness, where Windows has it (10 1703 and later):
-// asked at run time, so that the program still starts on older versions.
-void BecomeDpiAware() {
-    using SetContext = BOOL(WINAPI*)(HANDLE);
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    const auto set = user32 ? reinterpret_cast<SetContext>(
-                                  reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
-                            : nullptr;
-    if (set) set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-}
-
 std::string ProgramName() {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -58,7 +47,8 @@ void TApplication::Initialize() { Initialize(__argc, __argv); }
 
 void TApplication::Initialize(int&, char**) {
     title_ = ProgramName();
-    BecomeDpiAware();
+    // Not yet aware of the monitor's DPI: Windows scales the whole window
+    // until the form places itself at each monitor's DPI.
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };
