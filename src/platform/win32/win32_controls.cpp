@@ -29,9 +29,15 @@ std::wstring Wide(std::string_view utf8) {
     return wide;
 }
 
+// The program frees the window: its procedure no longer finds the peer, so
+// that the main form going this way, as a form that failed to build goes,
+// does not end the message loop, nor the error box that says why.
 ControlPeer::~ControlPeer() {
     if (textPending) Win32Application().frames.DropHeldText(this);
-    if (hwnd) DestroyWindow(hwnd);
+    if (hwnd) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+    }
     if (hfont) DeleteObject(hfont);
     if (brush) DeleteObject(brush);
 }
