@@ -45,8 +45,6 @@ read_text() {
 number() { threshold=60% read_text 60x110+55+30 40% --psm 10 -c tessedit_char_whitelist=0123456789; }
 heading() { read_text 130x22+20+6 400% --psm 7; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-# Quietly, like eventually: whether it gets there within 3 s.
-within() { for _ in $(seq 30); do "$@" && return 0; sleep 0.1; done; false; }
 # A region as it stands still: two grabs in a row alike (the pointer's last
 # move may still be repainting a button).
 grab_still() {
@@ -176,9 +174,9 @@ eventually "clicking Stop shows the result" heading_is "Wylosowano:"
 seen=""
 for _ in $(seq 150); do
     click 85 176
-    within heading_is "Losowanie..." >/dev/null
+    within 30 heading_is "Losowanie..." >/dev/null  # quietly, within 3 s
     click 85 232
-    within heading_is "Wylosowano:" >/dev/null
+    within 30 heading_is "Wylosowano:" >/dev/null
     n=$(number)
     grep -qx '[1-6]' <<<"$n" && ! grep -q "$n" <<<"$seen" && seen="$seen$n"
     [ ${#seen} = 6 ] && break
