@@ -40,21 +40,26 @@ run: program
 SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
 	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
 
-# Then the 64-bit Windows program as it ships, cross-built, with its
-# installer, tested under Wine.
+# Then both Windows programs as they ship, cross-built, with their
+# installers, each tested under Wine in a prefix of its build folder's own.
 WINDOWS_DIR ?= $(BUILD_DIR)-windows
 WINDOWS32_DIR ?= $(BUILD_DIR)-windows32
+CONFIGURE_WIN64 = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+CONFIGURE_WIN32 = cmake -S . -B $(WINDOWS32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release
 test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS)
 	cd $(WINDOWS_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	$(CONFIGURE_WIN32)
+	cmake --build $(WINDOWS32_DIR) --parallel $(JOBS)
+	cd $(WINDOWS32_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
 # Both Windows programs and their installers, into dist/.
 windows: deps-windows
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon installer
-	cmake -S . -B $(WINDOWS32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release -DTURLIKON_TESTS=OFF
+	$(CONFIGURE_WIN32)
 	cmake --build $(WINDOWS32_DIR) --parallel $(JOBS) --target turlikon installer
 	mkdir -p dist/win64 dist/win32
 	cp $(WINDOWS_DIR)/src/window/turlikon.exe dist/win64/turlikon.exe
@@ -112,10 +117,10 @@ screenshot: deps-test build
 # The README's pictures of the 64-bit Windows program, taken under Wine by
 # its end-to-end test: after a draw, and with the About box open.
 screenshot-windows: deps-test
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon
 	sh tests/wine/prefix.sh start $(abspath $(WINDOWS_DIR))/wine-shots
-	W=$(abspath $(WINDOWS_DIR))/wine-shots; WINEPREFIX=$$W/prefix HOME=$$W/home TMPDIR=$$W/tmp WINEDEBUG=-all \
+	W=$(abspath $(WINDOWS_DIR))/wine-shots; WINE=/usr/lib/wine/wine64 WINEPREFIX=$$W/prefix HOME=$$W/home TMPDIR=$$W/tmp WINEDEBUG=-all \
 		tests/e2e/run_under_x.sh tests/wine/window_e2e.sh $(WINDOWS_DIR)/src/window/turlikon.exe \
 		res/turlikon.manifest src/window/Unit1.dfm x86_64-w64-mingw32-objdump $(CURDIR)/docs; \
 		status=$$?; sh tests/wine/prefix.sh stop $$W; exit $$status

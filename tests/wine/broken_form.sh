@@ -13,7 +13,7 @@ program=""
 trap '[ -n "$program" ] && kill "$program" 2>/dev/null; [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 start_openbox || finish
-/usr/lib/wine/wine64 "$exe" >"$work/out" 2>&1 &
+"$WINE" "$exe" >"$work/out" 2>&1 &
 program=$!
 # The box, once it is on screen.
 shown() {

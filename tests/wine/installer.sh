@@ -4,13 +4,17 @@
 # Programs; the uninstaller, silently too, takes all of that away again.
 # Runs in the build's Wine (tests/wine/prefix.sh), in an X server of its own:
 # a silent installer makes windows too, and with them Wine's desktop process.
-# Usage: run_under_x.sh installer.sh SETUP.EXE PROGRAM.EXE
+# Usage: run_under_x.sh installer.sh SETUP.EXE PROGRAM.EXE win64|win32
 set -u
-setup=$1 program=$2
+setup=$1 program=$2 arch=$3
 . "$(dirname "$0")/../e2e/checks.sh"
-wine=/usr/lib/wine/wine64
+wine=$WINE
 c="$WINEPREFIX/drive_c"
-folder="$c/Program Files/Turlikon"
+# On 64-bit Windows a 32-bit program goes where 32-bit programs go; its
+# registry key is in their view, which the 32-bit reg of the same loader sees.
+programs="Program Files"
+[ "$arch" = win32 ] && programs="Program Files (x86)"
+folder="$c/$programs/Turlikon"
 link="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Turlikon.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Turlikon'
 registered() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | grep -q "$2"; }

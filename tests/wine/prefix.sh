@@ -39,7 +39,6 @@ start)
         # Started first: a test's end is then not the server's. It goes to
         # the background once it listens.
         timeout 30 "$wineserver" -p &&
-            # Without wine32, wineboot says that it found no 32-bit rundll32.
             # No desktop process yet: made here, with no display, it would
             # keep every later window from coming up (none in 150 s). The
             # first window of a test starts one on the test's display.

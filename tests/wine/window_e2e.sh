@@ -42,7 +42,7 @@ check "only system DLLs imported ($dlls)" \
 
 # --- The window ---------------------------------------------------------
 start_openbox || finish
-/usr/lib/wine/wine64 "$exe" >"$work/out" 2>&1 &
+"$WINE" "$exe" >"$work/out" 2>&1 &
 program=$!
 window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 found() { [ -n "$(window_of "$1")" ]; }
