@@ -168,4 +168,27 @@ else
     fail "the program still runs 10 s after its window was closed"
 fi
 program=""
+
+# At 144 DPI, as a user sets it for the screen: the window and its texts
+# half as large again, from the text height its font has there.
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"$WINE" "$exe" >"$work/out" 2>&1 &
+program=$!
+if within 600 found Turlikon; then
+    wid=$(window_of Turlikon)
+    within 50 bash -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'"
+    geometry=$(xwininfo -id "$wid")
+    size="$(sed -n 's/.*Width: //p' <<<"$geometry") x $(sed -n 's/.*Height: //p' <<<"$geometry")"
+    check "at 144 DPI, client 255 x 426 ($size)" test "$size" = "255 x 426"
+    heading() { read_text 0 6 255 39 300%; }
+    check "at 144 DPI, the heading reads Turlikon ($(heading))" heading_is Turlikon
+    click 126 264  # Start
+    check "at 144 DPI, Start by mouse" within 100 heading_is Losowanie
+    wmctrl -i -c "$wid"
+    within 100 bash -c "! kill -0 $program 2>/dev/null"
+else
+    fail "at 144 DPI, no window titled Turlikon within 60 s"
+fi
+"$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+program=""
 finish

@@ -83,9 +83,11 @@ void TControl::ReadProperty(const PropertyValue& value) {
 }
 
 void TControl::ChangeScale(int m, int d) {
-    SetBounds(MulDiv(Left(), m, d), MulDiv(Top(), m, d), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
+    if (!unscaled_) unscaled_ = Unscaled{Left(), Top(), Width(), Height(), font_.Height};
+    const Unscaled& from = *unscaled_;
+    SetBounds(MulDiv(from.left, m, d), MulDiv(from.top, m, d), MulDiv(from.width, m, d), MulDiv(from.height, m, d));
     if (!parentFont_) {
-        font_.Height = std::min(-1, MulDiv(font_.Height, m, d));
+        font_.Height = std::min(-1, MulDiv(from.fontHeight, m, d));
         FontChanged();
     }
 }

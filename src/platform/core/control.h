@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "colors.h"
@@ -84,7 +85,9 @@ public:
     void ParentColorChanged();
     // Called when the desktop's colours change, as system colours follow them.
     void SystemColorsChanged() { ColorChanged(); }
-    // Scales position, size and an own font by m / d.
+    // Scales position, size and an own font by m / d from what they were
+    // before the first scaling, however often it is scaled: scaled there and
+    // back, nothing is a pixel off.
     virtual void ChangeScale(int m, int d);
 
     ControlPeer& Widget() const { return *widget_; }
@@ -100,7 +103,12 @@ private:
     // window, or out of any.
     void PlacePeer();
 
+    struct Unscaled {
+        int left, top, width, height, fontHeight;
+    };
+
     ControlPeerPtr widget_;
+    std::optional<Unscaled> unscaled_;
     TWinControl* parent_ = nullptr;
     TFont font_;
     bool parentFont_ = true;

@@ -63,8 +63,9 @@ void TForm::Loaded() {
 }
 
 void TForm::ChangeScale(int m, int d) {
-    clientWidth_ = MulDiv(clientWidth_, m, d);
-    clientHeight_ = MulDiv(clientHeight_, m, d);
+    if (!unscaledClient_) unscaledClient_ = {clientWidth_, clientHeight_};
+    clientWidth_ = MulDiv(unscaledClient_->first, m, d);
+    clientHeight_ = MulDiv(unscaledClient_->second, m, d);
     UpdateSize();
     for (TControl* control : Controls()) control->ChangeScale(m, d);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "control.h"
 
@@ -37,7 +39,8 @@ public:
 
     void ReadProperty(const PropertyValue& value) override;
     void Loaded() override;
-    // Sizes and places the form and its controls by m / d; its own font stays.
+    // Sizes and places the form and its controls by m / d from their sizes
+    // before the first scaling, as TControl::ChangeScale; its own font stays.
     void ChangeScale(int m, int d);
     // The text height of this form's font on this screen, in pixels.
     int MeasuredTextHeight() const;
@@ -61,4 +64,5 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_;
     int textHeight_ = 0;
+    std::optional<std::pair<int, int>> unscaledClient_;
 };

@@ -10,6 +10,7 @@
 #include "form_loader.h"
 #include "published.h"
 #include "win32_application.h"
+#include "win32_dpi.h"
 #include "win32_peer.h"
 #include "xp_manifest.h"
 
@@ -47,8 +48,8 @@ void TApplication::Initialize() { Initialize(__argc, __argv); }
 
 void TApplication::Initialize(int&, char**) {
     title_ = ProgramName();
-    // Not yet aware of the monitor's DPI: Windows scales the whole window
-    // until the form places itself at each monitor's DPI.
+    // Before any window: a window takes its process's awareness when made.
+    BecomeDpiAware();
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     ShowExceptionHook = [this](const std::string& message) { ShowException(message); };

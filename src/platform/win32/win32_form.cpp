@@ -5,6 +5,7 @@
 #include "form.h"
 #include "label.h"
 #include "win32_application.h"
+#include "win32_dpi.h"
 #include "win32_peer.h"
 
 namespace {
@@ -21,6 +22,29 @@ void Clicked(HWND child) {
     if (!peer || !peer->control) return;
     if (auto* button = dynamic_cast<TButton*>(peer->control)) button->Click();
     else if (auto* label = dynamic_cast<TLabel*>(peer->control)) label->Click();
+}
+
+// On a monitor of another DPI, the form and its controls are placed and
+// their fonts made again at that DPI, and the form is scaled by the text
+// height its font has there, as when it was read. It is scaled even where
+// that height is the designed one: each label then measures its text again
+// in its font at the new DPI, and the window takes its size there.
+void MoveToDpi(TForm& form, int dpi, const RECT& suggested) {
+    ControlPeer& peer = form.Handle();
+    if (dpi == peer.dpi) return;
+    peer.dpi = dpi;
+    peer.ApplyFont();
+    for (TControl* control : form.Controls()) {
+        ControlPeer& child = control->Widget();
+        child.dpi = dpi;
+        child.ApplyFont();
+        child.ApplyBounds();
+    }
+    // Where Windows suggests: the part of the window under the pointer, as
+    // the user drags it across, stays under it.
+    SetWindowPos(peer.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    form.ChangeScale(form.MeasuredTextHeight(), form.TextHeight());
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,6 +72,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         break;
+    case WM_DPICHANGED:
+        if (form) MoveToDpi(*form, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_HELP:  // F1, which a focused child passes on to its parent
         if (form) Dispatch(form->OnHelp, form);
         return TRUE;
@@ -106,6 +133,7 @@ TForm::TForm(TComponent* Owner) : TWinControl(Owner, ControlPeerPtr(new ControlP
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(peer.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer));
+    peer.dpi = WindowDpi(peer.hwnd);
     UpdateWindowFlags();
     UpdateSize();
     UpdateColors();
@@ -151,14 +179,19 @@ void TForm::UpdateWindowFlags() {
 }
 
 // The client area is the design's, at the window's DPI; the frame around it
-// is the system's.
+// is the system's. Where the frame drawn is not the one the system said it
+// would be at that DPI (Wine keeps its frame at its one DPI), the window
+// grows or shrinks by the difference, so that the client is exact.
 void TForm::UpdateSize() {
     const ControlPeer& peer = Handle();
-    RECT frame{0, 0, peer.Scaled(clientWidth_), peer.Scaled(clientHeight_)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(peer.hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(peer.hwnd, GWL_EXSTYLE)));
-    SetWindowPos(peer.hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = peer.Scaled(clientWidth_), height = peer.Scaled(clientHeight_);
+    const SIZE frame = FrameAround(peer.hwnd, width, height, peer.dpi);
+    SetWindowPos(peer.hwnd, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(peer.hwnd, &client);
+    if (client.right != width || client.bottom != height)
+        SetWindowPos(peer.hwnd, nullptr, 0, 0, frame.cx + width - client.right, frame.cy + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::UpdateColors() {

@@ -36,8 +36,9 @@ void TLabel::TakeClicks() {
 
 void TLabel::ColorChanged() { Widget().SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color)); }
 
-// The text's size in the label's font, in the design's pixels; a text's
-// width is measured once.
+// The text's size in the label's font, in the design's pixels, rounded up:
+// scaled back to the DPI, it is never a pixel short, which would cut the
+// text or, in a static control, wrap it. A text's width is measured once.
 void TLabel::AdjustSize() {
     ControlPeer& peer = Widget();
     auto found = peer.widths.find(peer.text);
@@ -54,7 +55,8 @@ void TLabel::AdjustSize() {
         SelectObject(dc, was);
         ReleaseDC(nullptr, dc);
     }
-    const int width = MulDiv(found->second, USER_DEFAULT_SCREEN_DPI, peer.dpi);
-    const int height = MulDiv(peer.lineHeight, USER_DEFAULT_SCREEN_DPI, peer.dpi);
+    const auto design = [&](int pixels) { return (pixels * USER_DEFAULT_SCREEN_DPI + peer.dpi - 1) / peer.dpi; };
+    const int width = design(found->second);
+    const int height = design(peer.lineHeight);
     SetBounds(Left(), Top(), width, height);
 }
