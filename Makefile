@@ -18,7 +18,7 @@ deps-test:
 deps-windows:
 	@sh tools/install-packages.sh windows
 deps-bench:
-	@sh tools/install-packages.sh build bench
+	@sh tools/install-packages.sh build bench windows
 
 build: deps-build
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -125,11 +125,17 @@ screenshot-windows: deps-test
 		res/turlikon.manifest src/window/Unit1.dfm x86_64-w64-mingw32-objdump $(CURDIR)/docs; \
 		status=$$?; sh tests/wine/prefix.sh stop $$W; exit $$status
 
-# Speed, cost and fairness of the draw, in a real X server (see bench/).
+# Speed, cost and fairness of the draw, in a real X server (see bench/);
+# then the 64-bit Windows program's, under Wine. Both tables are printed
+# whatever the first one finds; a goal missed in either fails.
 bench: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
-	bench/run_bench.sh $(BUILD_DIR)-bench
+	cmake -S . -B $(BUILD_DIR)-bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DTURLIKON_BENCH=ON -DTURLIKON_TESTS=OFF
+	cmake --build $(BUILD_DIR)-bench-windows --parallel $(JOBS)
+	status=0; bench/run_bench.sh $(BUILD_DIR)-bench || status=1; \
+	tests/e2e/run_under_x.sh bench/run_bench_windows.sh $(BUILD_DIR)-bench-windows || status=1; exit $$status
 
 # Ten minutes of drawing, then thousands of presses: memory, descriptors and
 # the tick rate over time.
@@ -140,4 +146,4 @@ soak: deps-bench
 	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS32_DIR) dist $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS32_DIR) dist $(BUILD_DIR)-bench $(BUILD_DIR)-bench-windows $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
