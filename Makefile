@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps-build deps-test deps-bench deps-windows windows screenshot-windows build program release run test install deb sanitize fuzz screenshot bench soak clean
+.PHONY: all deps-build deps-test deps-bench deps-windows windows screenshot-windows build program release run test install deb sanitize fuzz screenshots bench soak clean
 
 all: build
 
@@ -110,9 +110,19 @@ fuzz: deps-test
 		-max_total_time=$(FUZZ_SECONDS) -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
 		-artifact_prefix=$(BUILD_DIR)-fuzz/findings/ $(BUILD_DIR)-fuzz/corpus
 
-# The README's picture, taken by the end-to-end test from the real program.
-screenshot: deps-test build
-	tests/e2e/run_under_x.sh tests/e2e/window_e2e.sh $(BUILD_DIR)/src/window/turlikon docs/screenshot.png
+# The README's pictures, from the real programs: the window on GNOME and on
+# Plasma, light and dark, after a draw, as the suite's desktop sessions take
+# them (they check, as they take each, that it shows the window); then the
+# Windows program's under Wine.
+SESSION_SHOTS = $(BUILD_DIR)/desktops/gnome-shell/gnome-shell-scheme $(BUILD_DIR)/desktops/kwin/kwin-scheme
+screenshots: deps-test build
+	rm -f $(addsuffix /*-window.png,$(SESSION_SHOTS))
+	cd $(BUILD_DIR) && $(SUITE_ENV) ctest -R '^desktop_(gnome-shell|kwin)$$' --output-on-failure --parallel 2
+	cp $(BUILD_DIR)/desktops/gnome-shell/gnome-shell-scheme/02-window.png docs/gnome-light.png
+	cp $(BUILD_DIR)/desktops/gnome-shell/gnome-shell-scheme/04-window.png docs/gnome-dark.png
+	cp $(BUILD_DIR)/desktops/kwin/kwin-scheme/02-window.png docs/plasma-light.png
+	cp $(BUILD_DIR)/desktops/kwin/kwin-scheme/03-window.png docs/plasma-dark.png
+	$(MAKE) screenshot-windows
 
 # The README's pictures of the 64-bit Windows program, taken under Wine by
 # its end-to-end test: after a draw, and with the About box open.

@@ -89,8 +89,8 @@ within 100 viewable "Turlikon v.1.0"
 rest about
 xdotool windowactivate --sync "$(xdotool search --name '^Turlikon v.1.0$' | head -1)" key Return 2>/dev/null
 xdotool mousemove --window "$wid" 84 176 click 1; sleep 0.5; xdotool mousemove --window "$wid" 84 232 click 1
-# The pointer left on Stop, a standard button: Wine may look for its hover,
-# up to about a thousand times a second, as for its own About box's OK.
+# The pointer left on Stop, a standard button: Wine may poll its hover,
+# more in one run than in another, so this is a figure and no goal.
 rest pointed
 xdotool mousemove 1000 700
 rest drawn
@@ -140,10 +140,9 @@ high-resolution clock on a 16 ms SetTimer and sets a static control's digit
 when it changes, took turns three times; each figure is the middle of the
 three, and the ratio the middle of the three pairs' own. At rest: started;
 the About box open; after a draw with the pointer left on Stop, a standard
-button, whose hover Wine may look for up to about a thousand times a second
-(its own About box's OK does the same), which is therefore no goal; after a
-draw with the pointer away; minimised while drawing (as Windows minimises
-for Show desktop). Under Wine every call to the wineserver is a wake-up.
+button, whose hover Wine may poll while the pointer rests on it (a figure,
+no goal); after a draw with the pointer away; minimised while drawing (as
+Windows minimises for Show desktop). Under Wine every call to the wineserver is a wake-up.
 
 | Goal | Measured | Met |
 |---|---|---|

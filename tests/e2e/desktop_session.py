@@ -837,6 +837,24 @@ def follow_scheme(desktop, program_env, steps, own_face):
         return any(patch[2:] == (170, 284) for patch in face_patches(path, face)) and \
             colour_counts(path).get(other, 0) < 5000
 
+    def window_at(path, face):
+        return next(((x, y) for x, y, w, h in face_patches(path, face) if (w, h) == (170, 284)), None)
+
+    def draw(path, face):
+        """Start, then Stop, so that each later picture shows a result."""
+        where = window_at(path, face)
+        if not where:
+            return False
+        x, y = where
+        for point, text in (((x + 84, y + 176), "Losowanie"), ((x + 84, y + 232), "Wylosowano")):
+            def reads(text=text):
+                return desktop.screenshot(f"{folder}/draw.png") and \
+                    text in read_region(f"{folder}/draw.png", x + 11, y + 4, 160, 24)
+            desktop.click(*point)
+            if not eventually(reads, 10, 0.3):
+                return False
+        return True
+
     steps[0][1]()
     display, auth = xwayland_display() or (None, None)
     extra = {**program_env, "DISPLAY": display or "", "XAUTHORITY": auth or ""}
@@ -863,6 +881,12 @@ def follow_scheme(desktop, program_env, steps, own_face):
             box = heading_box(f"{HERE}/{name}", face)
             check(f"{what}: the heading's box stands out, its text reads on it: {box}",
                   not isinstance(box, str) and box[1] >= 1.2 and box[2] >= 4.5)
+            # The window with its frame, for the README (make screenshots).
+            if where := window_at(f"{HERE}/{name}", face):
+                subprocess.run(["convert", f"{HERE}/{name}", "-crop", f"200x350+{where[0] - 15}+{where[1] - 54}",
+                                "+repage", f"{folder}/{number:02d}-window.png"], check=False)
+            if number == 1:
+                check(f"{what}: a draw, for the pictures of each later step", draw(f"{HERE}/{name}", face))
     finally:
         stop(program)
         log.close()
@@ -916,6 +940,8 @@ GNOME_STEPS = [
     ("GNOME preferring dark, at start", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK, ADWAITA_LIGHT),
     ("GNOME changed to prefer light while it runs", lambda: gnome_scheme("prefer-light"), ADWAITA_LIGHT, ADWAITA_DARK),
     ("GNOME changed to no preference", lambda: gnome_scheme("default"), ADWAITA_LIGHT, ADWAITA_DARK),
+    ("GNOME changed back to prefer dark while it runs", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK,
+     ADWAITA_LIGHT),
 ]
 PLASMA_STEPS = [
     ("Plasma in Breeze Dark, at start", lambda: plasma_scheme("BreezeDark"), BREEZE_DARK, BREEZE_LIGHT),

@@ -77,6 +77,9 @@ TEST_CASE("on a monitor of another DPI the window and its texts scale with it, a
         CAPTURE(dpi);
         MoveToDpi(WindowOf(form), dpi);
         const SIZE client = ClientSize(WindowOf(form));
+        // What docs/windows.md reports.
+        MESSAGE("at ", dpi, " DPI: client ", client.cx, " x ", client.cy, ", text height ",
+                form.MeasuredTextHeight(), " at 96");
         // The description's size, scaled by the text height the font has
         // at that DPI, in that DPI's pixels.
         CHECK(client.cx == MulDiv(form.ClientWidth(), dpi, 96));
