@@ -5,6 +5,7 @@
 // Usage: bench_turlikon.exe SECONDS
 #include "windows_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,6 @@ namespace {
 double seconds = 10;
 long ticks = 0;
 LARGE_INTEGER frequency, starting, started, stopping, stopped;
-FunctionHandler* counted = nullptr;
 
 double Ms(LARGE_INTEGER from, LARGE_INTEGER to) {
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
@@ -62,7 +62,6 @@ int main(int argc, char** argv) {
         ++ticks;
         handler(sender);
     });
-    counted = &count;
     Form1->Timer1->SetOnTimer(count.Event());
     // A second after the window shows, as a user's first press would come.
     SetTimer(nullptr, 0, 1000, &Start);

@@ -40,8 +40,7 @@ void MoveToDpi(TForm& form, int dpi, const RECT& suggested) {
         child.ApplyFont();
         child.ApplyBounds();
     }
-    // Where Windows suggests: the part of the window under the pointer, as
-    // the user drags it across, stays under it.
+    // Where Windows suggests, for the window at its new DPI.
     SetWindowPos(peer.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     form.ChangeScale(form.MeasuredTextHeight(), form.TextHeight());
