@@ -42,18 +42,22 @@ check "only system DLLs imported ($dlls)" \
 
 # --- The window ---------------------------------------------------------
 start_openbox || finish
-"$WINE" "$exe" >"$work/out" 2>&1 &
-program=$!
 window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 found() { [ -n "$(window_of "$1")" ]; }
-# Wine starts its own services the first time: seconds, not a fixed wait.
-if ! within 600 found Turlikon; then
+# The program started, and its window in $wid once it is on screen; Wine
+# starts its own services the first time: seconds, not a fixed wait.
+start_program() {
+    "$WINE" "$exe" >"$work/out" 2>&1 &
+    program=$!
+    within 600 found Turlikon || return 1
+    wid=$(window_of Turlikon)
+    within 50 bash -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'"
+}
+if ! start_program; then
     fail "no window titled Turlikon within 60 s"
     cat "$work/out"
     finish
 fi
-wid=$(window_of Turlikon)
-within 50 bash -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'"
 echo "ok: a window titled Turlikon"
 
 geometry=$(xwininfo -id "$wid")
@@ -172,11 +176,7 @@ program=""
 # At 144 DPI, as a user sets it for the screen: the window and its texts
 # half as large again, from the text height its font has there.
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
-"$WINE" "$exe" >"$work/out" 2>&1 &
-program=$!
-if within 600 found Turlikon; then
-    wid=$(window_of Turlikon)
-    within 50 bash -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'"
+if start_program; then
     geometry=$(xwininfo -id "$wid")
     size="$(sed -n 's/.*Width: //p' <<<"$geometry") x $(sed -n 's/.*Height: //p' <<<"$geometry")"
     check "at 144 DPI, client 255 x 426 ($size)" test "$size" = "255 x 426"

@@ -19,6 +19,16 @@ HFONT MakeFont(const TFont& font, int dpi) {
     return CreateFontIndirectW(&face);
 }
 
+// Runs `measure` on the screen with `font` selected.
+template <typename Measure>
+void WithFont(HFONT font, Measure measure) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ was = SelectObject(dc, font);
+    measure(dc);
+    SelectObject(dc, was);
+    ReleaseDC(nullptr, dc);
+}
+
 }  // namespace
 
 std::wstring Wide(std::string_view utf8) {
@@ -54,9 +64,31 @@ void ControlPeer::ApplyBounds() {
 void ControlPeer::ApplyFont() {
     if (hfont) DeleteObject(hfont);
     hfont = MakeFont(font, dpi);
-    widths.clear();
-    lineHeight = -1;
+    widths_.clear();
+    lineHeight_ = -1;
     if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), TRUE);
+}
+
+int ControlPeer::LineHeight() const {
+    if (lineHeight_ < 0)
+        WithFont(hfont, [this](HDC dc) {
+            TEXTMETRICW metrics{};
+            GetTextMetricsW(dc, &metrics);
+            lineHeight_ = metrics.tmHeight;
+        });
+    return lineHeight_;
+}
+
+int ControlPeer::TextWidth(const std::string& text) const {
+    auto found = widths_.find(text);
+    if (found == widths_.end())
+        WithFont(hfont, [&](HDC dc) {
+            const std::wstring wide = Wide(text);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+            found = widths_.emplace(text, size.cx).first;
+        });
+    return found->second;
 }
 
 void ControlPeer::ApplyText() {

@@ -162,13 +162,7 @@ bool TForm::Visible() const { return Handle().hwnd && IsWindowVisible(Handle().h
 // brought back to 96 to the inch.
 int TForm::MeasuredTextHeight() const {
     const ControlPeer& peer = Handle();
-    const HDC dc = GetDC(peer.hwnd);
-    const HGDIOBJ was = SelectObject(dc, peer.hfont);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, was);
-    ReleaseDC(peer.hwnd, dc);
-    return MulDiv(metrics.tmHeight, USER_DEFAULT_SCREEN_DPI, peer.dpi);
+    return MulDiv(peer.LineHeight(), USER_DEFAULT_SCREEN_DPI, peer.dpi);
 }
 
 void TForm::UpdateWindowFlags() {

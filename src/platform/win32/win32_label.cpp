@@ -38,25 +38,9 @@ void TLabel::ColorChanged() { Widget().SetColors(ColorToRGB(Color()), ColorToRGB
 
 // The text's size in the label's font, in the design's pixels, rounded up:
 // scaled back to the DPI, it is never a pixel short, which would cut the
-// text or, in a static control, wrap it. A text's width is measured once.
+// text or, in a static control, wrap it.
 void TLabel::AdjustSize() {
-    ControlPeer& peer = Widget();
-    auto found = peer.widths.find(peer.text);
-    if (found == peer.widths.end() || peer.lineHeight < 0) {
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ was = SelectObject(dc, peer.hfont);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        peer.lineHeight = metrics.tmHeight;
-        const std::wstring text = Wide(peer.text);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        found = peer.widths.insert_or_assign(peer.text, size.cx).first;
-        SelectObject(dc, was);
-        ReleaseDC(nullptr, dc);
-    }
+    const ControlPeer& peer = Widget();
     const auto design = [&](int pixels) { return (pixels * USER_DEFAULT_SCREEN_DPI + peer.dpi - 1) / peer.dpi; };
-    const int width = design(found->second);
-    const int height = design(peer.lineHeight);
-    SetBounds(Left(), Top(), width, height);
+    SetBounds(Left(), Top(), design(peer.TextWidth(peer.text)), design(peer.LineHeight()));
 }

@@ -36,17 +36,21 @@ struct ControlPeer {
     HBRUSH brush = nullptr;  // `background`'s, owned
     TControl* control = nullptr;  // the control it shows, if not a window
     TWinControl* window = nullptr;  // the window it is, if one
-    // A label's text widths, by text, in `font`: measured once.
-    std::map<std::string, int> widths;
-    int lineHeight = -1;  // the font's, in the window's pixels, once measured
     bool textPending = false;
 
     // Design pixels to the window's.
     int Scaled(int value) const { return MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); }
+    // In the window's pixels, in `font`, each measured once for that font.
+    int LineHeight() const;
+    int TextWidth(const std::string& text) const;
     void ApplyBounds();
     void ApplyFont();
     void ApplyText();
     void SetColors(COLORREF back, COLORREF fore);
+
+private:
+    mutable std::map<std::string, int> widths_;  // by text
+    mutable int lineHeight_ = -1;                // -1 until measured
 };
 
 ControlPeer* PeerOf(HWND hwnd);
