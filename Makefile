@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps-build deps-test deps-bench deps-windows windows screenshot-windows build program release run test install deb sanitize fuzz screenshots bench soak clean
+.PHONY: all deps-build deps-test deps-bench deps-windows deps-other windows screenshot-windows build program release run test test-other install deb sanitize fuzz screenshots bench soak clean
 
 all: build
 
@@ -19,6 +19,8 @@ deps-windows:
 	@sh tools/install-packages.sh windows
 deps-bench:
 	@sh tools/install-packages.sh build bench windows
+deps-other:
+	@sh tools/install-packages.sh other-release
 
 build: deps-build
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -54,6 +56,16 @@ test: deps-test build
 	$(CONFIGURE_WIN32)
 	cmake --build $(WINDOWS32_DIR) --parallel $(JOBS)
 	cd $(WINDOWS32_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# The other Debian release, 13 on a Debian 12 machine and 12 on a 13 one:
+# the same make test in a system of that release's own, which
+# tools/other-release.sh makes from Debian's archive into $(OTHER_DIR) and
+# keeps until the package lists change. OTHER_COMMAND runs another command
+# there, such as one test.
+OTHER_DIR ?= $(BUILD_DIR)-other
+OTHER_COMMAND ?= make test
+test-other: deps-other
+	tools/other-release.sh $(OTHER_DIR) $(OTHER_COMMAND)
 
 # Both Windows programs and their installers, into dist/.
 windows: deps-windows
@@ -156,4 +168,4 @@ soak: deps-bench
 	bench/run_soak.sh $(BUILD_DIR)-bench $(SOAK_MINUTES)
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS32_DIR) dist $(BUILD_DIR)-bench $(BUILD_DIR)-bench-windows $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz
+	rm -rf --one-file-system $(BUILD_DIR) $(RELEASE_DIR) $(OTHER_DIR) $(WINDOWS_DIR) $(WINDOWS32_DIR) dist $(BUILD_DIR)-bench $(BUILD_DIR)-bench-windows $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz

@@ -41,6 +41,12 @@ def find_app(name, timeout=15):
     return None
 
 
+def role(node):
+    """A node's role as at-spi2-core 2.46 (Debian 12) names it: 2.56 (Debian
+    13) calls a push button "button"."""
+    return "push button" if node.getRole() == pyatspi.ROLE_PUSH_BUTTON else node.getRoleName()
+
+
 def walk(node, depth=0):
     yield node, depth
     for child in node:

@@ -8,7 +8,7 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-from atspi_support import check, finish, pump, start_program, walk
+from atspi_support import check, finish, pump, role, start_program, walk
 
 program = sys.argv[1]
 process, app = start_program(program)
@@ -17,8 +17,8 @@ try:
         sys.exit(1)
     frame = app[0]
     check("the main window is a frame named Turlikon",
-          frame.getRoleName() == "frame" and frame.name == "Turlikon", f"{frame.getRoleName()} {frame.name!r}")
-    nodes = {(n.getRoleName(), n.name): n for n, _ in walk(frame)}
+          role(frame) == "frame" and frame.name == "Turlikon", f"{role(frame)} {frame.name!r}")
+    nodes = {(role(n), n.name): n for n, _ in walk(frame)}
     for role, name in [("push button", "Start"), ("push button", "Stop"), ("label", "Turlikon"),
                        ("label", "0"), ("label", "[About]")]:
         check(f"a {role} named {name!r}", (role, name) in nodes, sorted(nodes))
@@ -32,7 +32,7 @@ try:
 
     def listener(event):
         try:
-            events.append((event.type, event.source.getRoleName(), event.source.name))
+            events.append((event.type, role(event.source), event.source.name))
         except GLib.Error:  # an object gone by the time we ask, such as a closed box
             pass
 
@@ -68,7 +68,7 @@ try:
             break
     check("Press on [About] opens the box 'Turlikon v.1.0'", box is not None)
     if box is not None:
-        ok = next((n for n, _ in walk(box) if n.getRoleName() == "push button"), None)
+        ok = next((n for n, _ in walk(box) if role(n) == "push button"), None)
         check("the box has an OK button", ok is not None)
         if ok is not None:
             ok.queryAction().doAction(0)

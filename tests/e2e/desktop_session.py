@@ -669,7 +669,7 @@ class Run:
                 log = self.protocol()
                 last = log.rfind(".unset_maximized()")
                 return (last >= 0 and log.count(".unset_maximized()") >= log.count(".set_maximized()")
-                        and re.search(r"xdg_toplevel@\d+\.configure\(", log[last:]))
+                        and re.search(r"xdg_toplevel[@#]\d+\.configure\(", log[last:]))
             undone = eventually(undone, 15)
             moved = []
 

@@ -19,7 +19,7 @@ import tempfile
 import threading
 import time
 
-from atspi_support import check, finish, pump, start_program, walk
+from atspi_support import check, finish, pump, role, start_program, walk
 
 program, stepped_clock = sys.argv[1], sys.argv[2]
 
@@ -121,7 +121,7 @@ process, app = start_program(program, STEPPED_CLOCK_FILE=clock.file.name, LD_PRE
 try:
     if app is None:
         sys.exit(1)
-    nodes = {(n.getRoleName(), n.name): n for n, _ in walk(app[0])}
+    nodes = {(role(n), n.name): n for n, _ in walk(app[0])}
     start, stop = nodes[("push button", "Start")], nodes[("push button", "Stop")]
     heading, number = nodes[("label", "Turlikon")], nodes[("label", "0")]
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Turlikon$"],

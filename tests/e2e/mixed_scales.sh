@@ -22,8 +22,11 @@ set -u
 cd "$(dirname "$0")"
 exec >session.log 2>&1  # kwin passes a session's output on to nobody
 . ./checks.sh
-export QT_SCREEN_SCALE_FACTORS="XWAYLAND0=1;XWAYLAND1=2" QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do [ "$(xrandr --listmonitors 2>/dev/null | head -1)" = "Monitors: 2" ] && break; sleep 0.1; done
+# The first output at scale 1, the second at 2, by the names that this kwin
+# gives them (XWAYLAND0 and XWAYLAND1 on kwin 5).
+read -r first second < <(xrandr --listmonitors | awk 'NR > 1 {printf "%s ", $NF}')
+export QT_SCREEN_SCALE_FACTORS="$first=1;$second=2" QT_QPA_PLATFORM=xcb
 # "W x H at X,Y": the client's size and the frame's place, in the display's pixels.
 seen() {
     local x y w h l t

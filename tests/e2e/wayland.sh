@@ -24,10 +24,10 @@ for _ in $(seq 100); do xdotool search --onlyvisible --class 'Weston Compositor'
 WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland "$program" 2>"$work/protocol.log" &
 app=$!
 # Shown once the surface, its size fixed, has a buffer.
-shown() { grep -q 'set_max_size' "$1" 2>/dev/null && grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$1"; }
+shown() { grep -q 'set_max_size' "$1" 2>/dev/null && grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]' "$1"; }
 for _ in $(seq 100); do shown "$work/protocol.log" && break; sleep 0.1; done
 
-check "set_app_id names the desktop entry" grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.turlikon.Turlikon")' "$work/protocol.log"
+check "set_app_id names the desktop entry" grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("io.github.turlikon.Turlikon")' "$work/protocol.log"
 min=$(grep -o 'set_min_size([0-9]*, [0-9]*)' "$work/protocol.log" | tail -1 | grep -o '[0-9]*, [0-9]*')
 max=$(grep -o 'set_max_size([0-9]*, [0-9]*)' "$work/protocol.log" | tail -1 | grep -o '[0-9]*, [0-9]*')
 check "fixed size: min = max ($min; $max)" test -n "$min" -a "$min" = "$max"
@@ -131,7 +131,7 @@ for _ in $(seq 20); do
     [ -n "$screen" ] && break; sleep 0.2
 done
 xdotool windowactivate --sync "$screen" 2>/dev/null
-frames() { grep -c 'wl_callback@[0-9]*\.done' "$work/idle-protocol.log"; }
+frames() { grep -c 'wl_callback[@#][0-9]*\.done' "$work/idle-protocol.log"; }
 main_wakeups() { awk '$1 == "voluntary_ctxt_switches:" {print $2}' /proc/$app/task/$app/status; }
 drawing() {  # frames keep coming: the draw has started
     local before; before=$(frames); sleep 0.5; [ "$(frames)" -gt $((before + 5)) ]

@@ -21,9 +21,8 @@ mkdir -p "$stage/tree"
 trap 'rm -rf "$stage"' EXIT
 "$source/tools/copy-source.sh" "$stage/tree"
 
-lists=$source/packages
-names() { grep -hv '^[[:space:]]*#' "$@" | tr -s '[:space:]' '\n' | sed '/^$/d' | sort -u; }
-comm -23 <(names "$lists/test.txt" "$lists/bench.txt") <(names "$lists/build.txt") >"$stage/purge.txt"
+names() { "$source/tools/install-packages.sh" --names "$@" | sort -u; }
+comm -23 <(names test bench) <(names build) >"$stage/purge.txt"
 
 cat >"$stage/inside.sh" <<'INSIDE'
 #!/bin/bash

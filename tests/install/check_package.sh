@@ -21,8 +21,9 @@ changes=${deb%.deb}.changes
 [ -f "$deb" ] && [ -f "$changes" ] || finish
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# Debian 13's Qt libraries carry the 64-bit time_t's "t64" in their names.
 for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-dejavu-core fonts-liberation; do
-    check "the package depends on $needed" grep -q "\b$needed\b" <<<"$depends"
+    check "the package depends on $needed" grep -Eq "\b$needed(t64)?\b" <<<"$depends"
 done
 check "the package recommends qt6-wayland and adwaita-qt6" test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, adwaita-qt6"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
@@ -35,9 +36,13 @@ check "the package's binary is built with bindnow" \
     bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/games/turlikon > '$work/binary' && readelf -d '$work/binary' | grep -q BIND_NOW"
 check "the package's binary has no RUNPATH: libraries come from the system alone" \
     bash -c "! readelf -d '$work/binary' | grep -Eq '\((RUNPATH|RPATH)\)'"
-# Qt's private API holds only for the Qt it was built against.
-check "the package depends on the Qt ABI it was built against ($(dpkg-query -W -f='${Version}' libqt6core6))" \
-    grep -q "qt6-base-abi (= $(dpkg-query -W -f='${Version}' libqt6core6 | sed 's/[-+].*//'))" <<<"$depends"
+# Qt's private API holds only for the Qt it was built against: the ABI that
+# the package of its libQt6Core provides, named qt6-base-abi on Debian 12 and
+# qt6-base-private-abi on 13.
+core=$(dpkg-query -S "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libQt6Core.so.6" | cut -d: -f1)
+qt=$(dpkg-query -W -f='${Version}' "$core" | sed 's/[-+~].*//')
+check "the package depends on the Qt ABI it was built against ($core $qt)" \
+    grep -Eq "qt6-base-(private-)?abi \(= ${qt//./\\.}\)" <<<"$depends"
 # Its temporary files, which it leaves, in the test's own folder.
 mkdir "$work/tmp" && TMPDIR=$work/tmp lintian -EvIL +pedantic "$changes" >"$work/lintian" 2>&1
 check "lintian on the .changes finds no error and no warning" bash -c "! grep -E '^(E|W):' '$work/lintian'"

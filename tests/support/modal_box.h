@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 
 // How many message boxes are on screen at once.
 inline int OpenMessageBoxes() {
@@ -14,7 +15,9 @@ inline int OpenMessageBoxes() {
 }
 
 // The most message boxes that were ever on screen at once while it watched,
-// from their show and hide events: no box can come and go unseen.
+// from their show and hide events: no box can come and go unseen. Boxes, not
+// events, are counted: Qt 6.8 sends a box that is shown and then run a
+// second Show.
 class MostOpenBoxes : public QObject {
 public:
     MostOpenBoxes() { qApp->installEventFilter(this); }
@@ -23,14 +26,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (qobject_cast<QMessageBox*>(watched) && !event->spontaneous()) {
-            if (event->type() == QEvent::Show) most_ = std::max(most_, ++open_);
-            else if (event->type() == QEvent::Hide) --open_;
+            if (event->type() == QEvent::Show) open_.insert(watched);
+            else if (event->type() == QEvent::Hide) open_.erase(watched);
+            most_ = std::max(most_, int(open_.size()));
         }
         return false;
     }
 
 private:
-    int open_ = 0;
+    std::set<const QObject*> open_;
     int most_ = 0;
 };
 

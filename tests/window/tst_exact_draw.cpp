@@ -176,7 +176,7 @@ private slots:
             if (++calls == 3) throw std::runtime_error("Błąd w obsłudze zdarzenia");
             tick(sender);
         });
-        Form1->Timer1->SetOnTimer(failOnce.Event());
+        const TimerHandlerFor failing(Form1->Timer1, failOnce.Event());
         QTimer more;
         more.callOnTimeout([&] { fake->due += 4; });  // ticks keep falling due while the box is open
         more.start(5);

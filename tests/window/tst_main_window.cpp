@@ -273,7 +273,7 @@ private slots:
             if (++calls == 50) throw std::runtime_error("Błąd w obsłudze zdarzenia");
             tick(sender);
         });
-        Form1->Timer1->SetOnTimer(failOnce.Event());
+        const TimerHandlerFor failing(Form1->Timer1, failOnce.Event());
         ModalBoxCloser closer;
         clickStart();
         QTRY_VERIFY(closer.seen().shown);
