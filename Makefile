@@ -142,7 +142,7 @@ screenshot-windows: deps-test
 	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon
 	sh tests/wine/prefix.sh start $(abspath $(WINDOWS_DIR))/wine-shots
-	W=$(abspath $(WINDOWS_DIR))/wine-shots; WINE=/usr/lib/wine/wine64 WINEPREFIX=$$W/prefix HOME=$$W/home TMPDIR=$$W/tmp WINEDEBUG=-all \
+	W=$(abspath $(WINDOWS_DIR))/wine-shots; env -u TMPDIR WINE=/usr/lib/wine/wine64 WINEPREFIX=$$W/prefix HOME=$$W/home WINEDEBUG=-all \
 		tests/e2e/run_under_x.sh tests/wine/window_e2e.sh $(WINDOWS_DIR)/src/window/turlikon.exe \
 		res/turlikon.manifest src/window/Unit1.dfm x86_64-w64-mingw32-objdump $(CURDIR)/docs; \
 		status=$$?; sh tests/wine/prefix.sh stop $$W; exit $$status

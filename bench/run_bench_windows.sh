@@ -20,7 +20,8 @@ trap '[ -n "$program" ] && kill $program 2>/dev/null; kill ${wm_pid:-} 2>/dev/nu
 start_openbox
 echo "a Wine prefix of the run's own ..." >&2
 sh "$here/../tests/wine/prefix.sh" start "$work/wine"
-export WINE=/usr/lib/wine/wine64 WINEPREFIX=$work/wine/prefix HOME=$work/wine/home TMPDIR=$work/wine/tmp WINEDEBUG=-all
+export WINE=/usr/lib/wine/wine64 WINEPREFIX=$work/wine/prefix HOME=$work/wine/home WINEDEBUG=-all
+unset TMPDIR
 wineserver=""
 for pid in $(pgrep -x wineserver64 || pgrep -f wineserver); do
     tr '\0' '\n' </proc/$pid/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && wineserver=$pid

@@ -4,7 +4,8 @@
 # from Debian's archive into DIR/root, with every package that the lists in
 # packages/ name for that release, and made again only when those lists (or
 # this script) change. The source goes in as a fresh clone would hold it,
-# uncommitted changes included, and the command runs there, in /work/turlikon.
+# uncommitted changes included (committed there), and the command runs
+# there, in /work/turlikon.
 #
 # The system never sees the host's /dev, /run or /tmp, and cannot change the
 # host's kernel: its package scripts and tests run in mount, PID, IPC and UTS
@@ -108,11 +109,16 @@ if [ "$(cat "$dir/stamp" 2>/dev/null)" != "$wanted" ]; then
     echo "$wanted" >"$dir/stamp"
 fi
 
-# A fresh clone's files, over the build folders of the last run.
+# A fresh clone's files, over the build folders of the last run, in a
+# repository of their own: the package and the fresh machine are made from
+# what git holds.
 tree=$root/work/turlikon
 mkdir -p "$tree"
 find "$tree" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf --one-file-system {} +
 "$here/tools/copy-source.sh" "$tree"
+git -C "$tree" init -q
+git -C "$tree" add -A
+git -C "$tree" -c user.name=Turlikon -c user.email=turlikon@localhost commit -qm "The tree under test"
 
 status=0
 if [ "$1" = --shell ]; then

@@ -19,9 +19,9 @@ try:
     check("the main window is a frame named Turlikon",
           role(frame) == "frame" and frame.name == "Turlikon", f"{role(frame)} {frame.name!r}")
     nodes = {(role(n), n.name): n for n, _ in walk(frame)}
-    for role, name in [("push button", "Start"), ("push button", "Stop"), ("label", "Turlikon"),
+    for kind, name in [("push button", "Start"), ("push button", "Stop"), ("label", "Turlikon"),
                        ("label", "0"), ("label", "[About]")]:
-        check(f"a {role} named {name!r}", (role, name) in nodes, sorted(nodes))
+        check(f"a {kind} named {name!r}", (kind, name) in nodes, sorted(nodes))
     heading = nodes.get(("label", "Turlikon"))
     if heading is not None:
         text = heading.queryText()

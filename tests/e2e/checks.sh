@@ -19,11 +19,13 @@ finish() {
 }
 # A start against what its row expects: "window" (one came up) or
 # "status 1" with one line on stderr; and the first line of stderr, beside
-# Qt's own about XDG_RUNTIME_DIR ("" for any).
+# Qt's own about XDG_RUNTIME_DIR ("" for any). Where Qt versions say one
+# thing in other words, LINE lists each, separated by ";;".
 # Usage: judge_start WHAT EXPECT LINE STATUS WINDOW STDERR_FILE [SUFFIX]
 judge_start() {
     local what=$1 expect=$2 line=$3 status=$4 window=$5 err=$6 suffix=${7:-} first
     first=$(grep -v '^QStandardPaths' "$err" | head -1)
+    case ";;$line;;" in *";;$first;;"*) line=$first ;; esac
     if [ "$expect" = window ] && [ -z "$window" ]; then
         fail "$what: no window (status $status)"; cat "$err"
     elif [ "$expect" = "status 1" ] && [ "$status" != 1 ]; then

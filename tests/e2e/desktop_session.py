@@ -194,16 +194,25 @@ class Gnome:
                                   stdout=subprocess.PIPE, env=env, text=True)
         processes.append(daemon)
         address = daemon.stdout.readline().strip()
-        # Eval is open only in unsafe mode: a three-line extension sets it.
+        # Eval is open only in unsafe mode: a three-line extension sets it,
+        # an ES module from GNOME 45 on, which loads no other kind.
+        version = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True, env=env).stdout
+        major = int(re.search(r"(\d+)\.", version).group(1))
         uuid = "unsafe-mode@turlikon.test"
         folder = f"{env['XDG_DATA_HOME']}/gnome-shell/extensions/{uuid}"
         os.makedirs(folder)
         with open(f"{folder}/metadata.json", "w") as out:
-            json.dump({"uuid": uuid, "name": "Unsafe mode", "description": "For tests", "shell-version": ["43"]},
-                      out)
+            json.dump({"uuid": uuid, "name": "Unsafe mode", "description": "For tests",
+                       "shell-version": [str(major)]}, out)
         with open(f"{folder}/extension.js", "w") as out:
-            out.write("function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n"
-                      "           disable() { global.context.unsafe_mode = false; } };\n}\n")
+            if major >= 45:
+                out.write("import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n"
+                          "export default class UnsafeMode extends Extension {\n"
+                          "    enable() { global.context.unsafe_mode = true; }\n"
+                          "    disable() { global.context.unsafe_mode = false; }\n}\n")
+            else:
+                out.write("function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n"
+                          "           disable() { global.context.unsafe_mode = false; } };\n}\n")
         for key, value in (("enabled-extensions", f"['{uuid}']"), ("disable-user-extensions", "false"),
                            ("welcome-dialog-last-shown-version", "'999'")):
             subprocess.run(["gsettings", "set", "org.gnome.shell", key, value], env=env, check=True)
@@ -434,8 +443,10 @@ ColorScheme=BreezeLight
         self.scripts += 1
         path = f"/tmp/script{self.scripts}.js"
         marker = f"turlikon-{self.scripts}"
+        # kwin 6 calls workspace.clientList() windowList().
+        prelude = "function windows() { return workspace.windowList ? workspace.windowList() : workspace.clientList(); }\n"
         with open(path, "w") as out:
-            out.write(body.replace("print(", f"print('{marker} ' + "))
+            out.write(prelude + body.replace("print(", f"print('{marker} ' + "))
         number = call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript", (path, marker), "(ss)")[0]
         try:
             call("org.kde.KWin", f"/Scripting/Script{number}", "org.kde.kwin.Script", "run")
@@ -453,7 +464,7 @@ ColorScheme=BreezeLight
 
     def window(self):
         lines = self.script("""
-            for (const w of workspace.clientList()) {
+            for (const w of windows()) {
                 if (w.caption !== 'Turlikon') continue;
 
                 const f = w.frameGeometry;
@@ -468,7 +479,7 @@ ColorScheme=BreezeLight
 
     def maximise(self):
         self.script("""
-            for (const w of workspace.clientList())
+            for (const w of windows())
                 if (w.caption === 'Turlikon') { w.setMaximize(true, true); print('asked'); }""")
 
 
@@ -557,7 +568,9 @@ class Run:
 
     def checks(self, program, extra):
         desktop = self.desktop
-        wayland = eventually(lambda: "xdg_toplevel" in self.protocol(), 5, 0.2)
+        # A toplevel made, not the word: the program's probe of the
+        # compositor lists globals such as mutter 48's xdg_toplevel_drag_manager_v1.
+        wayland = eventually(lambda: re.search(r"new id xdg_toplevel[@#]\d+", self.protocol()), 5, 0.2)
         x11_window = None
         if not wayland and "DISPLAY" in extra:
             x11_window = eventually(lambda: subprocess.run(

@@ -132,7 +132,9 @@ rows=(
     "Wayland answering without decorations, the X server silent|ends|turlikon: the X server at :$silent_x does not answer: staying on Wayland|WAYLAND_DISPLAY=once-for-x-wayland DISPLAY=:$silent_x"
     "Wayland compositor chosen, handed over as a socket that never answers|status 1|turlikon: cannot start: no window after 30 s, while starting Qt on the window system|QT_QPA_PLATFORM=wayland /usr/bin/python3 $here/with_wayland_socket.py $XDG_RUNTIME_DIR/silent-wayland|40"
     "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
-    "Wayland compositor chosen, hanging up after answering the probe|status 1|The Wayland connection broke. Did the Wayland compositor die?|WAYLAND_DISPLAY=once-wayland QT_QPA_PLATFORM=wayland"
+    # Qt 6.4's Wayland plugin starts and then finds the connection broken;
+    # Qt 6.8's fails to start, and the program says so.
+    "Wayland compositor chosen, hanging up after answering the probe|status 1|The Wayland connection broke. Did the Wayland compositor die?;;turlikon: cannot connect to the window system 'wayland'|WAYLAND_DISPLAY=once-wayland QT_QPA_PLATFORM=wayland"
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
     "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
     "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"

@@ -23,7 +23,7 @@ changes=${deb%.deb}.changes
 depends=$(dpkg-deb -f "$deb" Depends)
 # Debian 13's Qt libraries carry the 64-bit time_t's "t64" in their names.
 for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-dejavu-core fonts-liberation; do
-    check "the package depends on $needed" grep -Eq "\b$needed(t64)?\b" <<<"$depends"
+    check "the package depends on $needed" grep -Eq "\b${needed//+/\\+}(t64)?\b" <<<"$depends"
 done
 check "the package recommends qt6-wayland and adwaita-qt6" test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, adwaita-qt6"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

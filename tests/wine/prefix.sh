@@ -1,18 +1,22 @@
 #!/bin/sh
 # The Wine of a build's own tests, in one folder made before the first test
-# and removed after the last: the prefix, a home and a TMPDIR (where the
-# wineserver keeps its socket), so that nothing of it is left elsewhere.
+# and removed after the last: the prefix and a home. Debian's wineserver
+# keeps its socket in a folder of its own in /tmp, wine-XXXXXX/server-DEV-INO
+# after the prefix, and leaves it there when it ends: stop removes it.
 #   prefix.sh start FOLDER   a new prefix, and its wineserver started, so that
 #                            no test waits for one to start and end
 #   prefix.sh stop FOLDER    that wineserver ended (that prefix's alone), and
 #                            the folder removed
-# The tests run with the same WINEPREFIX, HOME and TMPDIR (tests/CMakeLists.txt).
+# The tests run with the same WINEPREFIX and HOME (tests/CMakeLists.txt), and
+# without TMPDIR: Debian 13's Wine 10 aborts ("free(): invalid pointer"),
+# wine and wineserver alike, whenever it is set.
 set -eu
 mode=$1
 root=$2
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-export WINEPREFIX="$root/prefix" HOME="$root/home" TMPDIR="$root/tmp" WINEDEBUG=-all DISPLAY=
+export WINEPREFIX="$root/prefix" HOME="$root/home" WINEDEBUG=-all DISPLAY=
+unset TMPDIR
 # No Mono or Gecko, which nothing here needs and Wine would offer to
 # download; no menu entries for the prefix's programs.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
@@ -23,6 +27,14 @@ stop() {
         # -k asks this prefix's server to end, and returns at once; -w waits.
         timeout 30 "$wineserver" -k 2>/dev/null || true
         timeout 30 "$wineserver" -w 2>/dev/null || true
+        # The server's folder is named after the prefix's device and inode.
+        # shellcheck disable=SC2046 # two numbers
+        server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+        for folder in /tmp/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+            [ -d "$folder" ] && [ -O "$folder" ] || continue
+            rm -rf "$folder"
+            rmdir "${folder%/*}" 2>/dev/null || true
+        done
     fi
     rm -rf "$root"
 }
@@ -30,7 +42,7 @@ stop() {
 case $mode in
 start)
     stop
-    mkdir -p "$WINEPREFIX" "$HOME" "$TMPDIR"
+    mkdir -p "$WINEPREFIX" "$HOME"
     # The server and the services that wineboot starts stay until stop: with
     # the test's own output open, CTest would wait for them. What they say
     # goes to a log, shown where the start fails.

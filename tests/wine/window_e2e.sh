@@ -4,7 +4,7 @@
 # run_under_x.sh gives and with openbox, the window's title, geometry, hints
 # and texts (by OCR), Start and Stop by mouse and by keyboard, and the About
 # box by F1 and by click: owned, modal, and the window unchanged after OK.
-# Runs in the build's Wine (tests/wine/prefix.sh), whose TMPDIR it works in.
+# Runs in the build's Wine (tests/wine/prefix.sh).
 # With a folder as SHOTS, it leaves there the README's pictures: after a
 # draw, and with the About box open.
 # Usage: run_under_x.sh window_e2e.sh EXE MANIFEST FORM_DESCRIPTION OBJDUMP [SHOTS]
