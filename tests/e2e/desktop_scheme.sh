@@ -45,14 +45,19 @@ stop_program() { kill $program_pid 2>/dev/null; wait $program_pid 2>/dev/null; }
 colour_at() { import -window "$window" -crop 1x1+$1+$2 +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:; }
 face() { colour_at 4 100; }
 number_pixels() { import -window "$window" -crop 100x90+35+45 +repage -depth 8 txt:- | grep -c "($1)"; }
+# The colour of most of the number's box that is not the face.
+number_colour() {
+    import -window "$window" -crop 100x90+35+45 +repage -depth 8 -format %c histogram:info:- |
+        grep -v "($(face))" | sort -rn | awk -F'[()]' 'NR == 1 { print $2 }'
+}
 looks() {  # looks FACE TEXT: the face is FACE, and the number is drawn in TEXT
     local seen
     seen=$(face)
-    [ "$seen" = "$1" ] && [ "$(number_pixels "$2")" -gt 200 ] || { last_seen=$seen; false; }
+    [ "$seen" = "$1" ] && [ "$(number_pixels "$2")" -gt 200 ] || { last_seen="$seen, the number in $(number_colour)"; false; }
 }
 becomes() {  # becomes WHAT FACE TEXT: within 10 s
     for _ in $(seq 50); do looks "$2" "$3" && { echo "ok: $1 (face $2, text $3)"; return; }; sleep 0.2; done
-    fail "$1: the face is $last_seen, not $2, or the number is not drawn in $3"
+    fail "$1: the face is $last_seen, not $2 with the number in $3"
 }
 last_seen=
 # The heading's box, at 40, 8: seen on the face (1.2 to 1 at least), lit

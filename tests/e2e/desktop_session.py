@@ -143,8 +143,12 @@ def pump(seconds):
         time.sleep(0.01)
 
 
+# An X server of the test's own that kwin may draw into: not Xwayland.
+host_x_sockets = set()
+
+
 def xwayland_display():
-    sockets = glob.glob("/tmp/.X11-unix/X*")
+    sockets = [s for s in glob.glob("/tmp/.X11-unix/X*") if s not in host_x_sockets]
     if not sockets:
         return None
     display = ":" + sorted(sockets)[0].rsplit("X", 1)[1]
@@ -325,12 +329,14 @@ class Gnome:
 
 class Kde:
     """kwin_wayland: input through its fake-input protocol, screenshots
-    through ScreenShot2, window facts through a kwin script."""
+    through ScreenShot2, window facts through a kwin script. kwin 6 without
+    a GPU paints with QPainter and offers no ScreenShot2: it then draws into
+    a window of an X server of the test's own, whose root is its screen."""
 
     name = "kwin"
     # What a Plasma session tells its programs: Qt then takes the desktop's
     # palette from kdeglobals.
-    program_env = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+    program_env = {"XDG_CURRENT_DESKTOP": "KDE"}
     # Breeze's own colours, as Plasma 5.27 writes them: its buttons are
     # lighter than its windows.
     window_colour = (239, 240, 241)
@@ -357,14 +363,26 @@ ColorScheme=BreezeLight
         os.makedirs(f"{HOME}/.config", exist_ok=True)
         with open(f"{HOME}/.config/kdeglobals", "w") as out:
             out.write(self.kdeglobals)
+        # Before kwin starts: it may have the portal started, which reads
+        # the desktop's name once.
         tell_activation_environment(QT_QPA_PLATFORM="wayland", **self.program_env)
-        extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
-                 "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
-        self.compositor = start("kwin", ["/tmp/kwin_wayland", "--virtual", "--width", "1280", "--height", "1024",
-                                         "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
-        if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
-            raise SystemExit("kwin did not start")
-        eventually(lambda: xwayland_display() is not None, 15)
+        self.host_x = None
+        self.start_kwin(["--virtual"])
+        if not self.offers_screenshots():
+            print("  kwin offers no ScreenShot2 on its virtual screen: it draws into an X server instead",
+                  flush=True)
+            stop(self.compositor)
+            eventually(lambda: not os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}")
+                       and xwayland_display() is None, 10)
+            self.host_x = self.start_x_server()
+            self.start_kwin(["--x11-display", self.host_x])
+        # The Plasma of this kwin (5 or 6), as its session tells programs.
+        info = call("org.kde.KWin", "/KWin", "org.kde.KWin", "supportInformation")[0]
+        major = re.search(r"KWin version: (\d+)\.", info)
+        if not major:
+            raise SystemExit("kwin's support information names no version")
+        self.program_env = {**self.program_env, "KDE_SESSION_VERSION": major.group(1)}
+        tell_activation_environment(QT_QPA_PLATFORM="wayland", **self.program_env)
         # kwin offers its fake input only to a client whose program it can
         # find, which one behind the private /tmp is not.
         shutil.copy(f"{STAGE}/fake_input", "/tmp/bin/fake_input")
@@ -372,6 +390,39 @@ ColorScheme=BreezeLight
                                       stdout=subprocess.PIPE, text=True)
         processes.append(self.input)
         self.scripts = 0
+
+    def start_kwin(self, backend):
+        extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+                 "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
+        self.compositor = start("kwin", ["/tmp/kwin_wayland", *backend, "--width", "1280", "--height", "1024",
+                                         "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
+        if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
+            raise SystemExit("kwin did not start")
+        eventually(lambda: xwayland_display() is not None, 15)
+        eventually(lambda: owned("org.kde.KWin"), 15)
+
+    def offers_screenshots(self):
+        def introspect():
+            try:
+                return call("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.freedesktop.DBus.Introspectable",
+                            "Introspect")[0]
+            except GLib.Error:
+                return ""
+        return bool(eventually(lambda: "org.kde.KWin.ScreenShot2" in introspect(), 5))
+
+    def start_x_server(self):
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                   "-nolisten", "tcp"], pass_fds=(write,), env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(server)
+        os.close(write)
+        if not select.select([read], [], [], 15)[0]:
+            raise SystemExit("Xvfb did not start")
+        number = os.read(read, 32).decode().strip()
+        os.close(read)
+        host_x_sockets.add(f"/tmp/.X11-unix/X{number}")
+        return f":{number}"
 
     def end(self):
         self.input.stdin.close()
@@ -400,6 +451,10 @@ ColorScheme=BreezeLight
             self.send(f"key {self.KEYCODES[name]} 0")
 
     def screenshot(self, path):
+        if self.host_x:
+            subprocess.run(["import", "-display", self.host_x, "-window", "root", path], env=env, timeout=20,
+                           check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return os.path.exists(path)
         read, write = os.pipe()
         fds = Gio.UnixFDList.new()
         index = fds.append(write)
@@ -574,7 +629,10 @@ class Run:
         x11_window = None
         if not wayland and "DISPLAY" in extra:
             x11_window = eventually(lambda: subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "^Turlikon$"], env={**env, **extra},
+                # The program's own: mutter 44 and later frame an X11 window
+                # in one of mutter-x11-frames', which has the same title.
+                ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "^Turlikon$"],
+                env={**env, **extra},
                 capture_output=True, text=True).stdout.split(), 10)
             x11_window = x11_window[0] if x11_window else None
         check(f"the program runs as {'a Wayland client' if self.platform == 'wayland' else 'an X11 client'}",

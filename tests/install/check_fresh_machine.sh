@@ -37,7 +37,7 @@ present=$(for package in $(cat "$stage/purge.txt"); do installed "$package" && e
 check "apt-get purges the test and bench packages" \
     bash -c "apt-get purge -y $(echo $present) >'$stage/purge.log' 2>&1 && apt-get autoremove --purge -y >>'$stage/purge.log' 2>&1"
 left=$(for package in $(cat "$stage/purge.txt"); do installed "$package" && echo "$package"; done)
-check "none of them is left" test -z "$left"
+check "none of them is left$(echo ${left:+ (left: $left)})" test -z "$left"
 echo "$(dpkg-query -W -f='${Status}\n' | grep -c 'ok installed') packages installed"
 start=$SECONDS
 make -C "$stage/tree" run >"$stage/run.log" 2>&1
@@ -64,6 +64,9 @@ unshare --mount --pid --fork --kill-child --propagation private bash -c '
     mkdir -p "$top/upper" "$top/work" "$top/root"
     mount -t overlay overlay -o lowerdir=/,upperdir="$top/upper",workdir="$top/work" "$top/root"
     mount -t proc proc "$top/root/proc"
+    # The overlay shows the root file system alone: where /tmp is a tmpfs of
+    # its own (as on Debian 13), its /tmp has no .X11-unix.
+    mkdir -p "$top/root/tmp/.X11-unix"
     for d in sys dev tmp/.X11-unix; do mount --rbind /$d "$top/root/$d"; done
     exec chroot "$top/root" env DISPLAY="$DISPLAY" bash "$1/inside.sh" "$1"
 ' _ "$stage" >"$stage/inside.out" 2>&1 &
