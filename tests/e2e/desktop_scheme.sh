@@ -55,9 +55,16 @@ looks() {  # looks FACE TEXT: the face is FACE, and the number is drawn in TEXT
     seen=$(face)
     [ "$seen" = "$1" ] && [ "$(number_pixels "$2")" -gt 200 ] || { last_seen="$seen, the number in $(number_colour)"; false; }
 }
-becomes() {  # becomes WHAT FACE TEXT: within 10 s
-    for _ in $(seq 50); do looks "$2" "$3" && { echo "ok: $1 (face $2, text $3)"; return; }; sleep 0.2; done
-    fail "$1: the face is $last_seen, not $2 with the number in $3"
+becomes() {  # becomes WHAT FACE TEXT [FACE TEXT]...: one of them, within 10 s
+    local what=$1 pair
+    shift
+    for _ in $(seq 50); do
+        for ((pair = 1; pair < $#; pair += 2)); do
+            looks "${!pair}" "${@:pair+1:1}" && { echo "ok: $what (face ${!pair}, text ${@:pair+1:1})"; return; }
+        done
+        sleep 0.2
+    done
+    fail "$what: the face is $last_seen, not $* (face, number)"
 }
 last_seen=
 # The heading's box, at 40, 8: seen on the face (1.2 to 1 at least), lit
@@ -82,8 +89,10 @@ becomes "GNOME changed to prefer light while it runs: light" 250,250,250 50,50,5
 echo "scheme 1" >&8
 becomes "GNOME changed back to dark while it runs: dark" 36,36,36 255,255,255
 stop_program
+# The palette Qt gives that style there: Fusion's own under Qt 6.4, whose
+# GTK 3 theme has none; the GTK 3 theme's light one under Qt 6.8.
 start_program XDG_CURRENT_DESKTOP=GNOME QT_STYLE_OVERRIDE=Fusion
-becomes "GNOME preferring dark, with a style the user chose: the style's own palette" 239,239,239 0,0,0
+becomes "GNOME preferring dark, with a style the user chose: Qt's own palette" 239,239,239 0,0,0 250,249,248 0,0,0
 stop_program
 stop_portal
 

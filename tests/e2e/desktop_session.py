@@ -1006,7 +1006,20 @@ def plasma_scheme(name):
 
 
 ADWAITA_DARK, ADWAITA_LIGHT = (36, 36, 36), (250, 250, 250)
-BREEZE_DARK, BREEZE_LIGHT = (42, 46, 50), (239, 240, 241)
+
+
+def breeze_face(scheme):
+    """The window colour of one of Plasma's installed colour schemes: Breeze
+    Dark's is 42,46,50 in Plasma 5.27 and 32,35,38 in Plasma 6."""
+    try:
+        text = open(f"/usr/share/color-schemes/{scheme}.colors").read()
+    except OSError:
+        return None
+    found = re.search(r"\[Colors:Window\][^\[]*?BackgroundNormal=(\d+),(\d+),(\d+)", text)
+    return tuple(int(n) for n in found.groups()) if found else None
+
+
+BREEZE_DARK, BREEZE_LIGHT = breeze_face("BreezeDark"), breeze_face("BreezeLight")
 GNOME_STEPS = [
     ("GNOME preferring dark, at start", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK, ADWAITA_LIGHT),
     ("GNOME changed to prefer light while it runs", lambda: gnome_scheme("prefer-light"), ADWAITA_LIGHT, ADWAITA_DARK),
