@@ -23,7 +23,7 @@ start_openbox || exit 1
 start_portal() {
     rm -f "$work/to_portal"
     mkfifo "$work/to_portal"
-    /usr/bin/python3 "$here/fake_portal.py" "$1" <"$work/to_portal" >"$work/portal.out" 2>&1 &
+    /usr/bin/python3 "$here/fake_portal.py" "$@" <"$work/to_portal" >"$work/portal.out" 2>&1 &
     portal_pid=$!
     exec 8>"$work/to_portal"
     for _ in $(seq 200); do grep -q ready "$work/portal.out" && return 0; sleep 0.05; done
@@ -93,6 +93,14 @@ stop_program
 # GTK 3 theme has none; the GTK 3 theme's light one under Qt 6.8.
 start_program XDG_CURRENT_DESKTOP=GNOME QT_STYLE_OVERRIDE=Fusion
 becomes "GNOME preferring dark, with a style the user chose: Qt's own palette" 239,239,239 0,0,0 250,249,248 0,0,0
+stop_program
+stop_portal
+# GNOME 47 and later, whose libadwaita has other faces: its interface
+# settings know an accent colour.
+start_portal 1 accents && start_program XDG_CURRENT_DESKTOP=GNOME
+becomes "GNOME 48 preferring dark: its dark at start" 34,34,38 255,255,255
+echo "scheme 2" >&8
+becomes "GNOME 48 changed to prefer light while it runs: its light" 250,250,251 50,50,55
 stop_program
 stop_portal
 

@@ -183,6 +183,13 @@ class Gnome:
             eventually(lambda: self.eval("Main.layoutManager._startingUp") == "false", 20)
             eventually(lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false"
                        and self.eval("Main.overview.animationInProgress") == "false", 10, 0.5)
+        # GNOME's settings for X11 programs, as its session runs them: from
+        # mutter 44 on, the X11 frames are a GTK program's, and take GNOME's
+        # title-bar buttons from there.
+        display, auth = xwayland_display() or (None, None)
+        if display and os.path.exists("/usr/libexec/gsd-xsettings"):
+            start("gsd-xsettings", ["/usr/libexec/gsd-xsettings"],
+                  {"DISPLAY": display, "XAUTHORITY": auth or "", "GDK_BACKEND": "x11"})
         self.start_remote_desktop()
 
     def prepare_shell(self):
@@ -631,7 +638,7 @@ class Run:
             x11_window = eventually(lambda: subprocess.run(
                 # The program's own: mutter 44 and later frame an X11 window
                 # in one of mutter-x11-frames', which has the same title.
-                ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "^Turlikon$"],
+                ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(program.pid), "--name", "^Turlikon$"],
                 env={**env, **extra},
                 capture_output=True, text=True).stdout.split(), 10)
             x11_window = x11_window[0] if x11_window else None
@@ -1005,7 +1012,31 @@ def plasma_scheme(name):
                    capture_output=True)
 
 
-ADWAITA_DARK, ADWAITA_LIGHT = (36, 36, 36), (250, 250, 250)
+def libadwaita_faces(own_face):
+    """The faces of GNOME's own windows, dark and light, as this GNOME has
+    them (GNOME 43's dark is 36,36,36, GNOME 48's 34,34,38): each once it
+    holds still, the dark one once it is not the light one."""
+    faces = {}
+    for value, other in (("prefer-light", None), ("prefer-dark", "prefer-light")):
+        gnome_scheme(value)
+        seen = []
+
+        def settled():
+            seen.append(own_face(f"{HERE}/adwaita-{value}.png"))
+            return seen[-1] is not None and seen[-2:-1] == seen[-1:] and seen[-1] != faces.get(other)
+        faces[value] = seen[-1] if eventually(settled, 15, 0.5) else None
+    return faces["prefer-dark"], faces["prefer-light"]
+
+
+def gnome_steps(dark, light):
+    return [
+        ("GNOME preferring dark, at start", lambda: gnome_scheme("prefer-dark"), dark, light),
+        ("GNOME changed to prefer light while it runs", lambda: gnome_scheme("prefer-light"), light, dark),
+        ("GNOME changed to no preference", lambda: gnome_scheme("default"), light, dark),
+        ("GNOME changed back to prefer dark while it runs", lambda: gnome_scheme("prefer-dark"), dark, light),
+    ]
+
+
 
 
 def breeze_face(scheme):
@@ -1020,13 +1051,6 @@ def breeze_face(scheme):
 
 
 BREEZE_DARK, BREEZE_LIGHT = breeze_face("BreezeDark"), breeze_face("BreezeLight")
-GNOME_STEPS = [
-    ("GNOME preferring dark, at start", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK, ADWAITA_LIGHT),
-    ("GNOME changed to prefer light while it runs", lambda: gnome_scheme("prefer-light"), ADWAITA_LIGHT, ADWAITA_DARK),
-    ("GNOME changed to no preference", lambda: gnome_scheme("default"), ADWAITA_LIGHT, ADWAITA_DARK),
-    ("GNOME changed back to prefer dark while it runs", lambda: gnome_scheme("prefer-dark"), ADWAITA_DARK,
-     ADWAITA_LIGHT),
-]
 PLASMA_STEPS = [
     ("Plasma in Breeze Dark, at start", lambda: plasma_scheme("BreezeDark"), BREEZE_DARK, BREEZE_LIGHT),
     ("Plasma changed to Breeze Light while it runs", lambda: plasma_scheme("BreezeLight"), BREEZE_LIGHT, BREEZE_DARK),
@@ -1054,7 +1078,10 @@ def main():
         Run(desktop, picked, True).go()
         Run(desktop, other, False).go()
         if name == "gnome-shell":
-            follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, GNOME_STEPS, adwaita_face(desktop))
+            own_face = adwaita_face(desktop)
+            dark, light = libadwaita_faces(own_face)
+            if check(f"GNOME's own windows, dark and light: {dark}, {light}", dark and light):
+                follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, gnome_steps(dark, light), own_face)
         elif name == "kwin":
             follow_scheme(desktop, desktop.program_env, PLASMA_STEPS, kde_face)
         desktop.end()

@@ -8,8 +8,10 @@ SettingChanged when a line on standard input asks for one:
                      (org.kde.KGlobalSettings.notifyChange, PaletteChanged)
   flood N            N color-scheme signals of the scheme as it is, as fast
                      as the bus takes them; prints "flooded" after the last
+With "accents", GNOME's interface settings know an accent colour, as from
+GNOME 47 on: Read of org.gnome.desktop.interface accent-color answers.
 Prints "ready" once it owns its name.
-Usage: fake_portal.py SCHEME"""
+Usage: fake_portal.py SCHEME [accents]"""
 import sys
 
 from gi.repository import Gio, GLib
@@ -22,6 +24,7 @@ INTERFACE = """<node><interface name="org.freedesktop.portal.Settings">
 </interface></node>"""
 PATH = "/org/freedesktop/portal/desktop"
 scheme = int(sys.argv[1])
+accents = sys.argv[2:] == ["accents"]
 connection = None
 
 
@@ -29,6 +32,8 @@ def call(conn, sender, path, interface, method, args, invocation):
     if method == "Read" and tuple(args) == ("org.freedesktop.appearance", "color-scheme"):
         # Read wraps the value in a variant of its own.
         invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", GLib.Variant("u", scheme)),)))
+    elif method == "Read" and accents and tuple(args) == ("org.gnome.desktop.interface", "accent-color"):
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", GLib.Variant("s", "blue")),)))
     else:
         invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
 

@@ -33,9 +33,15 @@ stage=$1
 export DEBIAN_FRONTEND=noninteractive SUDO_FORCE_REMOVE=yes
 installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 present=$(for package in $(cat "$stage/purge.txt"); do installed "$package" && echo "$package"; done)
+# Marked as installed for others' sake and removed in one step: a purge of
+# one first would have apt install a stand-in for whatever still depends on
+# it (on Debian 13, dbus-daemon:i386 for the session bus that dconf-service
+# asks for). What building needs stays, Recommends or not.
 # shellcheck disable=SC2086 # one word a package
 check "apt-get purges the test and bench packages" \
-    bash -c "apt-get purge -y $(echo $present) >'$stage/purge.log' 2>&1 && apt-get autoremove --purge -y >>'$stage/purge.log' 2>&1"
+    bash -c "apt-mark auto $(echo $present) >'$stage/purge.log' 2>&1 &&
+        apt-get autoremove --purge -y -o APT::AutoRemove::RecommendsImportant=false \
+            -o APT::AutoRemove::SuggestsImportant=false >>'$stage/purge.log' 2>&1"
 left=$(for package in $(cat "$stage/purge.txt"); do installed "$package" && echo "$package"; done)
 check "none of them is left$(echo ${left:+ (left: $left)})" test -z "$left"
 echo "$(dpkg-query -W -f='${Status}\n' | grep -c 'ok installed') packages installed"

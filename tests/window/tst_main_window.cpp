@@ -166,6 +166,8 @@ private slots:
         QTest::newRow("Fusion, as on openbox") << QApplication::palette() << false;
         QTest::newRow("GNOME light") << AdwaitaPalette(false) << false;
         QTest::newRow("GNOME dark") << AdwaitaPalette(true) << true;
+        QTest::newRow("GNOME 48 light") << AdwaitaPalette(false, Adwaita::gnome48) << false;
+        QTest::newRow("GNOME 48 dark") << AdwaitaPalette(true, Adwaita::gnome48) << true;
         // Qt's Plasma theme sets the roles that kdeglobals names on its own
         // palette and shades the rest from the button: a light button's Light
         // is white, a dark one's nearly black.

@@ -68,17 +68,23 @@ void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
     const bool gnome = CurrentDesktopIs("GNOME");
     if (!kde && !gnome) return;
     const QPalette started = QApplication::palette();
-    const auto gnomeLooks = [this](bool dark) {
-        QApplication::setPalette(AdwaitaPalette(dark));
-        UseAdwaitaStyle(dark);
+    const auto gnomeLooks = [this] {
+        QApplication::setPalette(AdwaitaPalette(gnomeDark_, adwaita_));
+        UseAdwaitaStyle(gnomeDark_);
     };
-    if (gnome) gnomeLooks(false);
+    if (gnome) gnomeLooks();
     new DesktopScheme(
-        [gnome, gnomeLooks](ColorScheme scheme) {
-            if (gnome) gnomeLooks(scheme == ColorScheme::dark);
+        [this, gnome, gnomeLooks](ColorScheme scheme) {
+            gnomeDark_ = scheme == ColorScheme::dark;
+            if (gnome) gnomeLooks();
         },
         [kde, started] {
             if (kde) SetKdePalette(started);
         },
-        frame, QCoreApplication::instance());
+        frame, QCoreApplication::instance(),
+        gnome ? std::function<void()>([this, gnomeLooks] {
+            adwaita_ = Adwaita::gnome48;
+            gnomeLooks();
+        })
+              : std::function<void()>());
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "desktop_palette.h"
+
 // How the program looks on the desktop: the style its controls are drawn
 // in, and the palette that the system colours come from. The application
 // owns it.
@@ -54,5 +56,8 @@ private:
     bool userChoseLook_ = false;  // the style, or the platform theme
     QString desktopStyle_;
     bool visualStyles_ = false;
+    // GNOME's preference, and which of Adwaita's palettes it has.
+    bool gnomeDark_ = false;
+    Adwaita adwaita_ = Adwaita::gnome43;
     std::function<void()> changed_;
 };

@@ -74,15 +74,25 @@ QPalette PaletteOf(const PaletteColours& colours) {
 
 }  // namespace
 
-QPalette AdwaitaPalette(bool dark) {
+QPalette AdwaitaPalette(bool dark, Adwaita adwaita) {
     PaletteColours colours;
-    colours.window = dark ? QColor(0x24, 0x24, 0x24) : QColor(0xfa, 0xfa, 0xfa);
-    colours.windowText = dark ? QColor(0xff, 0xff, 0xff) : QColor(0x32, 0x32, 0x32);  // 80 % black on the window
-    colours.button = dark ? QColor(0x3a, 0x3a, 0x3a) : QColor(0xe1, 0xe1, 0xe1);      // 10 % of the text
+    if (adwaita == Adwaita::gnome48) {
+        colours.window = dark ? QColor(0x22, 0x22, 0x26) : QColor(0xfa, 0xfa, 0xfb);
+        // 80 % of a bluish black on the window
+        colours.windowText = dark ? QColor(0xff, 0xff, 0xff) : QColor(0x32, 0x32, 0x37);
+        colours.button = dark ? QColor(0x38, 0x38, 0x3c) : QColor(0xe6, 0xe6, 0xe7);  // 10 % of the text
+        colours.base = dark ? QColor(0x1d, 0x1d, 0x20) : QColor(0xff, 0xff, 0xff);
+        colours.disabled = dark ? QColor(0x91, 0x91, 0x93) : QColor(0x96, 0x96, 0x99);  // half the text
+    } else {
+        colours.window = dark ? QColor(0x24, 0x24, 0x24) : QColor(0xfa, 0xfa, 0xfa);
+        colours.windowText = dark ? QColor(0xff, 0xff, 0xff) : QColor(0x32, 0x32, 0x32);  // 80 % black on the window
+        colours.button = dark ? QColor(0x3a, 0x3a, 0x3a) : QColor(0xe1, 0xe1, 0xe1);      // 10 % of the text
+        colours.base = dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff);
+        colours.disabled = dark ? QColor(0x92, 0x92, 0x92) : QColor(0x96, 0x96, 0x96);  // half the text
+    }
     colours.buttonText = colours.text = colours.toolTipText = colours.windowText;
-    colours.base = colours.toolTipBase = dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff);
+    colours.toolTipBase = colours.base;
     colours.alternateBase = colours.window;
-    colours.disabled = dark ? QColor(0x92, 0x92, 0x92) : QColor(0x96, 0x96, 0x96);  // half the text
     colours.highlight = QColor(0x35, 0x84, 0xe4);
     colours.highlightedText = Qt::white;
     colours.link = dark ? QColor(0x78, 0xae, 0xed) : QColor(0x1c, 0x71, 0xd8);

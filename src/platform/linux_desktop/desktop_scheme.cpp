@@ -16,6 +16,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
+const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+const QString kAccentColor = QStringLiteral("accent-color");
 
 // A portal's Read wraps the value in one variant more than its signal does.
 QVariant Unwrapped(QVariant value) {
@@ -43,7 +45,7 @@ constexpr int kKdePaletteChanged = 0;
 }  // namespace
 
 DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std::function<void()> coloursChanged,
-                             std::chrono::nanoseconds frame, QObject* parent)
+                             std::chrono::nanoseconds frame, QObject* parent, std::function<void()> accentsKnown)
     : QObject(parent), schemeChanged_(std::move(schemeChanged)), coloursChanged_(std::move(coloursChanged)) {
     frame_.setSingleShot(true);
     frame_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(frame));
@@ -68,6 +70,17 @@ DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std
         }
         call->deleteLater();
     });
+    if (!accentsKnown) return;
+    // Any answer but an error says the key exists; its value is the user's.
+    QDBusMessage accents = QDBusMessage::createMethodCall(kPortal, kPath, kSettings, QStringLiteral("Read"));
+    accents << kGnomeInterface << kAccentColor;
+    accents.setAutoStartService(false);
+    auto* accentsWatcher = new QDBusPendingCallWatcher(bus.asyncCall(accents, kReadTimeoutMs), this);
+    connect(accentsWatcher, &QDBusPendingCallWatcher::finished, this,
+            [known = std::move(accentsKnown)](QDBusPendingCallWatcher* call) {
+                if (!QDBusPendingReply<QVariant>(*call).isError()) known();
+                call->deleteLater();
+            });
 }
 
 void DesktopScheme::SettingChanged(const QDBusMessage& change) {

@@ -28,8 +28,11 @@ public:
     // none. `schemeChanged` gets its answer, then each change of it;
     // `coloursChanged` each change of the desktop's colours: of the scheme,
     // or of any of Plasma's colours (kdeglobals), at most once a `frame`.
+    // With `askAccents`, the portal is also asked whether GNOME's interface
+    // settings know an accent colour (GNOME 47 and later): `accentsKnown`
+    // hears when they do, before or after the scheme's answer.
     DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std::function<void()> coloursChanged,
-                  std::chrono::nanoseconds frame, QObject* parent);
+                  std::chrono::nanoseconds frame, QObject* parent, std::function<void()> accentsKnown = {});
 
 private slots:
     // The whole message: a slot taking a QDBusVariant was refused on
