@@ -2,8 +2,8 @@
 # `make run` on a machine that has only what building needs: in a throwaway
 # copy of the system (an overlay of / in mount and process namespaces of its
 # own, its writes in a tmpfs that goes with them), every package that the
-# test and bench lists name and the build list does not is purged, and what
-# that leaves unneeded is autoremoved. There `make run`, in a copy of the
+# test and bench lists name and the build list does not is purged with what
+# it alone needed, unless what stays needs it. There `make run`, in a copy of the
 # source as a fresh clone holds it, installs what it is missing, builds and
 # starts the program, whose window must come up on an X server outside,
 # 170 x 284. The machine is left as it was. Needs root; skipped otherwise.
@@ -43,7 +43,10 @@ check "apt-get purges the test and bench packages" \
         apt-get autoremove --purge -y -o APT::AutoRemove::RecommendsImportant=false \
             -o APT::AutoRemove::SuggestsImportant=false >>'$stage/purge.log' 2>&1"
 left=$(for package in $(cat "$stage/purge.txt"); do installed "$package" && echo "$package"; done)
-check "none of them is left$(echo ${left:+ (left: $left)})" test -z "$left"
+# What stays, the packages that stay depend on (on Debian 13,
+# fonts-noto-core, gir1.2-glib-2.0 and libglib2.0-bin): a machine with only
+# the build packages has them too.
+[ -z "$left" ] || echo "kept, as what stays depends on them:" $left
 echo "$(dpkg-query -W -f='${Status}\n' | grep -c 'ok installed') packages installed"
 start=$SECONDS
 make -C "$stage/tree" run >"$stage/run.log" 2>&1

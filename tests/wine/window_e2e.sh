@@ -6,7 +6,9 @@
 # box by F1 and by click: owned, modal, and the window unchanged after OK.
 # Runs in the build's Wine (tests/wine/prefix.sh).
 # With a folder as SHOTS, it leaves there the README's pictures: after a
-# draw, and with the About box open.
+# draw, and with the About box open. TURLIKON_WINDOW_DPI, a bare window's
+# DPI (window_dpi.cpp), tells whether this Wine gives a window the DPI of
+# its system.
 # Usage: run_under_x.sh window_e2e.sh EXE MANIFEST FORM_DESCRIPTION OBJDUMP [SHOTS]
 set -u
 exe=$1 manifest=$2 form=$3 objdump=$4 shots=${5:-}
@@ -176,14 +178,31 @@ program=""
 # At 144 DPI, as a user sets it for the screen: the window and its texts
 # half as large again, from the text height its font has there.
 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+bare=$([ -n "${TURLIKON_WINDOW_DPI:-}" ] && "$WINE" "$TURLIKON_WINDOW_DPI" 2>/dev/null | tr -d '\r')
+wine_dpi=""
+# Windows gives a per-monitor-aware window its monitor's DPI, here the
+# system's. A Wine that does not (Wine 10 says 96 where the system and its
+# fonts are at 144) sizes the window by the two at once, a bare window as
+# much as the program's: there the window is Wine's, and only its start,
+# its texts and its keys are judged.
+if [[ "$bare" =~ ^window\ ([0-9]+)\ system\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" != "${BASH_REMATCH[2]}" ]; then
+    wine_dpi="${BASH_REMATCH[1]} DPI for a bare window where the system has ${BASH_REMATCH[2]}"
+    echo "known: at 144 DPI this Wine gives $wine_dpi; the window's size is not judged"
+fi
 if start_program; then
-    geometry=$(xwininfo -id "$wid")
-    size="$(sed -n 's/.*Width: //p' <<<"$geometry") x $(sed -n 's/.*Height: //p' <<<"$geometry")"
-    check "at 144 DPI, client 255 x 426 ($size)" test "$size" = "255 x 426"
     heading() { read_text 0 6 255 39 300%; }
     check "at 144 DPI, the heading reads Turlikon ($(heading))" heading_is Turlikon
-    click 126 264  # Start
-    check "at 144 DPI, Start by mouse" within 100 heading_is Losowanie
+    if [ -z "$wine_dpi" ]; then
+        geometry=$(xwininfo -id "$wid")
+        size="$(sed -n 's/.*Width: //p' <<<"$geometry") x $(sed -n 's/.*Height: //p' <<<"$geometry")"
+        check "at 144 DPI, client 255 x 426 ($size)" test "$size" = "255 x 426"
+        click 126 264  # Start
+        check "at 144 DPI, Start by mouse" within 100 heading_is Losowanie
+    else
+        xdotool windowactivate --sync "$wid" 2>/dev/null
+        xdotool key space  # on Start, which has the focus
+        check "at 144 DPI, Start by Space" within 100 heading_is Losowanie
+    fi
     wmctrl -i -c "$wid"
     within 100 bash -c "! kill -0 $program 2>/dev/null"
 else
