@@ -33,7 +33,13 @@ fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
 }
 # Stops a process and its children, for as long as the test runs.
 freeze() { for pid in "$@" $(pgrep -P "$1"); do kill -STOP "$pid"; pids+=("$pid"); done; }
-wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+# A peer that is not up within 60 s (a loaded machine starts weston or a
+# bus slowly) fails the test here, not its row later in other words.
+wait_for() {
+    for _ in $(seq 600); do eval "$1" && return 0; sleep 0.1; done
+    echo "FAIL: a peer of the test did not come up: $1"
+    exit 1
+}
 
 # X servers at display numbers of the test's own.
 x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
