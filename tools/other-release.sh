@@ -2,8 +2,8 @@
 # The other Debian release in a system of its own: Debian 13 on a Debian 12
 # machine, Debian 12 on a Debian 13 one. The system is made by mmdebstrap
 # from Debian's archive into DIR/root, with every package that the lists in
-# packages/ name for that release, and made again only when those lists (or
-# this script) change. The source goes in as a fresh clone would hold it,
+# packages/ name for that release, and made again only when those lists,
+# install-packages.sh or the recipe below change. The source goes in as a fresh clone would hold it,
 # uncommitted changes included (committed there), and the command runs
 # there, in /work/turlikon.
 #
@@ -120,11 +120,14 @@ git -C "$tree" init -q
 git -C "$tree" add -A
 git -C "$tree" -c user.name=Turlikon -c user.email=turlikon@localhost commit -qm "The tree under test"
 
+# The command runs under a shell that stays as the system's first process,
+# as an init would: a program whose parent is process 1 takes itself for
+# orphaned (ibus-daemon ends at once), and orphans are reaped.
 status=0
 if [ "$1" = --shell ]; then
-    inside /bin/bash -c 'cd /work/turlikon && exec bash -i' || status=$?
+    inside /bin/bash -c 'cd /work/turlikon && bash -i; exit $?' || status=$?
 else
-    inside /bin/bash -c 'cd /work/turlikon && exec "$@"' _ "$@" || status=$?
+    inside /bin/bash -c 'cd /work/turlikon && "$@"; exit $?' _ "$@" || status=$?
 fi
 
 if ! host_state | diff -u "$before" - >"$dir/host-changes.diff"; then

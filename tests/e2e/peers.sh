@@ -114,7 +114,9 @@ ibus_pid=$!
 wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1"
 # Answering on its address, not merely having written it.
 ibus_address=$(sed -n 's/^IBUS_ADDRESS=//p' "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
-wait_for "gdbus call --address '$ibus_address' --object-path /org/freedesktop/IBus --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1"
+# (GLib 2.84's gdbus asks for a destination even there.)
+wait_for "gdbus call --address '$ibus_address' --dest org.freedesktop.IBus --object-path /org/freedesktop/IBus \
+    --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1"
 freeze $ibus_pid
 # And its address file, as a FIFO, where another configuration folder has it.
 ibus_file=$(ls "$XDG_CONFIG_HOME"/ibus/bus/* | head -1)
