@@ -380,7 +380,7 @@ ColorScheme=BreezeLight
                   flush=True)
             stop(self.compositor)
             eventually(lambda: not os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}")
-                       and xwayland_display() is None, 10)
+                       and xwayland_display() is None and not owned("org.kde.KWin"), 10)
             self.host_x = self.start_x_server()
             self.start_kwin(["--x11-display", self.host_x])
         # The Plasma of this kwin (5 or 6), as its session tells programs.
@@ -401,12 +401,21 @@ ColorScheme=BreezeLight
     def start_kwin(self, backend):
         extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
                  "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
-        self.compositor = start("kwin", ["/tmp/kwin_wayland", *backend, "--width", "1280", "--height", "1024",
-                                         "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
-        if not eventually(lambda: os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"), 15):
-            raise SystemExit("kwin did not start")
+        # kwin 6 drawing into an X server was seen to end at once, status 1
+        # and not a word why, in 2 of 7 starts on a loaded machine: once
+        # more, then. One log a start: kwin's scripts print into it.
+        for attempt in range(2):
+            self.log = f"kwin{'-x11' if '--x11-display' in backend else ''}{'-again' if attempt else ''}"
+            self.compositor = start(self.log, ["/tmp/kwin_wayland", *backend, "--width", "1280", "--height",
+                                               "1024", "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
+            if eventually(lambda: owned("org.kde.KWin") or self.compositor.poll() is not None, 30) \
+                    and self.compositor.poll() is None:
+                break
+            print(f"  kwin ({' '.join(backend)}) ended as it started (status {self.compositor.poll()})", flush=True)
+            stop(self.compositor)
+        if not owned("org.kde.KWin") or not os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}"):
+            raise SystemExit(f"kwin ({' '.join(backend)}) did not start (status {self.compositor.poll()})")
         eventually(lambda: xwayland_display() is not None, 15)
-        eventually(lambda: owned("org.kde.KWin"), 15)
 
     def offers_screenshots(self):
         def introspect():
@@ -517,7 +526,7 @@ ColorScheme=BreezeLight
         lines = []
         for _ in range(50):
             time.sleep(0.1)
-            with open(f"{HERE}/kwin.log", errors="replace") as log:
+            with open(f"{HERE}/{self.log}.log", errors="replace") as log:
                 lines = [line.split(marker + " ", 1)[1].strip() for line in log if marker + " " in line]
             if lines:
                 break
@@ -803,15 +812,31 @@ class Run:
         desktop.key("KP_Enter")
         check("Tab to Stop, then keypad Enter, stops it", heading_reads("Wylosowano"))
 
-        desktop.click(about[0][1] + about[0][3] // 2, about[0][2] + about[0][4] // 2)
-
         box_text = []
 
         def box_shown():
             png = self.shot("about")
             box_text[:] = [w for w in words(png) if w[0] == "wersja"] if png else []
             return bool(box_text)
-        check("a click on [About] opens its box", eventually(box_shown, 30, 0.5))
+
+        def box_gone():
+            png = self.shot("about-closed")
+            return png and not any(w[0] == "wersja" for w in words(png))
+
+        # Done again where nothing is seen to come of it in 10 s: beside
+        # stress-ng, gnome-shell and kwin 6 were each seen to miss a click on
+        # [About], an F1 or a Return to the box. Once the box is open, the
+        # window is disabled, and a second press changes nothing.
+        def until(act, seen):
+            for attempt in range(3):
+                act()
+                if eventually(seen, 10, 0.5):
+                    return f" (at the {('second', 'third')[attempt - 1]} try)" if attempt else ""
+            return None
+
+        about_at = (about[0][1] + about[0][3] // 2, about[0][2] + about[0][4] // 2)
+        seen = until(lambda: desktop.click(*about_at), box_shown)
+        check(f"a click on [About] opens its box{seen or ''}", seen is not None)
         # Over its window: the box's first line ("Turlikon, wersja 1.0", its
         # "wersja" some 120 pixels in) within the window's height, and the
         # box (397 wide) across it, as far as the screen lets it be centred.
@@ -827,14 +852,10 @@ class Run:
             })()""") or ""
             check(f"the desktop has the About box as the window's own (its parent: '{parent.strip(chr(34))}')",
                   parent.strip(chr(34)) == "Turlikon")
-        desktop.key("Return")
-
-        def box_gone():
-            png = self.shot("about-closed")
-            return png and not any(w[0] == "wersja" for w in words(png))
-        check("Return closes the About box", eventually(box_gone, 30, 0.5))
-        desktop.key("F1")
-        check("F1 opens the About box", eventually(box_shown, 30, 0.5))
+        seen = until(lambda: desktop.key("Return"), box_gone)
+        check(f"Return closes the About box{seen or ''}", seen is not None)
+        seen = until(lambda: desktop.key("F1"), box_shown)
+        check(f"F1 opens the About box{seen or ''}", seen is not None)
         desktop.key("Return")
 
     def x11_geometry(self, window, xenv):
