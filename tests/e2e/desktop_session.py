@@ -147,6 +147,20 @@ def pump(seconds):
 host_x_sockets = set()
 
 
+def captured(command, path, seconds=20):
+    """Whether the command left a screenshot at path within `seconds`."""
+    if os.path.exists(path):
+        os.remove(path)
+    try:
+        subprocess.run(command, env=env, timeout=seconds, check=False, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        if os.path.exists(path):
+            os.remove(path)
+        return False
+    return os.path.exists(path)
+
+
 def xwayland_display():
     sockets = [s for s in glob.glob("/tmp/.X11-unix/X*") if s not in host_x_sockets]
     if not sockets:
@@ -184,10 +198,11 @@ class Gnome:
             eventually(lambda: self.eval("Main.overview.hide(); Main.overview.visible") == "false"
                        and self.eval("Main.overview.animationInProgress") == "false", 10, 0.5)
         # GNOME's settings for X11 programs, as its session runs them: from
-        # mutter 44 on, the X11 frames are a GTK program's, and take GNOME's
-        # title-bar buttons from there.
+        # mutter 44 on, the X11 frames are a GTK program's (mutter-x11-frames),
+        # and take GNOME's title-bar buttons from there. Older mutter draws
+        # its frames itself, from GNOME's settings.
         display, auth = xwayland_display() or (None, None)
-        if display and os.path.exists("/usr/libexec/gsd-xsettings"):
+        if display and os.path.exists("/usr/libexec/mutter-x11-frames") and os.path.exists("/usr/libexec/gsd-xsettings"):
             start("gsd-xsettings", ["/usr/libexec/gsd-xsettings"],
                   {"DISPLAY": display, "XAUTHORITY": auth or "", "GDK_BACKEND": "x11"})
         self.start_remote_desktop()
@@ -272,10 +287,10 @@ class Gnome:
             pass
 
     def screenshot(self, path):
-        subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "num-buffers=1", "!",
-                        "videoconvert", "!", "pngenc", "!", "filesink", f"location={path}"],
-                       env=env, timeout=20, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return os.path.exists(path)
+        # A capture that gets no frame in 20 s (seen once under a full
+        # suite on mutter 48) is no screenshot: the caller tries again.
+        return captured(["gst-launch-1.0", "-q", "pipewiresrc", f"path={self.node}", "num-buffers=1", "!",
+                         "videoconvert", "!", "pngenc", "!", "filesink", f"location={path}"], path)
 
     def session(self, method, args, signature):
         call("org.gnome.Mutter.RemoteDesktop", self.rd, "org.gnome.Mutter.RemoteDesktop.Session", method, args,
@@ -468,9 +483,7 @@ ColorScheme=BreezeLight
 
     def screenshot(self, path):
         if self.host_x:
-            subprocess.run(["import", "-display", self.host_x, "-window", "root", path], env=env, timeout=20,
-                           check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            return os.path.exists(path)
+            return captured(["import", "-display", self.host_x, "-window", "root", path], path)
         read, write = os.pipe()
         fds = Gio.UnixFDList.new()
         index = fds.append(write)
@@ -814,10 +827,13 @@ class Run:
 
         box_text = []
 
+        # Seen in two screenshots in a row at one place: mutter may map the
+        # box, then move it over its window.
         def box_shown():
             png = self.shot("about")
+            before = [w[1:3] for w in box_text[:1]]
             box_text[:] = [w for w in words(png) if w[0] == "wersja"] if png else []
-            return bool(box_text)
+            return bool(box_text) and before == [w[1:3] for w in box_text[:1]]
 
         def box_gone():
             png = self.shot("about-closed")
