@@ -73,6 +73,12 @@ void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
         UseAdwaitaStyle(gnomeDark_);
     };
     if (gnome) gnomeLooks();
+    std::function<void()> accentsKnown;
+    if (gnome)
+        accentsKnown = [this, gnomeLooks] {
+            adwaita_ = Adwaita::gnome48;
+            gnomeLooks();
+        };
     new DesktopScheme(
         [this, gnome, gnomeLooks](ColorScheme scheme) {
             gnomeDark_ = scheme == ColorScheme::dark;
@@ -81,10 +87,5 @@ void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
         [kde, started] {
             if (kde) SetKdePalette(started);
         },
-        frame, QCoreApplication::instance(),
-        gnome ? std::function<void()>([this, gnomeLooks] {
-            adwaita_ = Adwaita::gnome48;
-            gnomeLooks();
-        })
-              : std::function<void()>());
+        frame, QCoreApplication::instance(), std::move(accentsKnown));
 }

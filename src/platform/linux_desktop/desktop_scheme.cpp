@@ -38,6 +38,22 @@ ColorScheme SchemeOf(const QVariant& value) {
 // and the program keeps the palette it started with.
 constexpr int kReadTimeoutMs = 5000;
 
+// Asks the portal for one setting, `answered` getting the reply. A session
+// without a portal gets none started for it: one would outlive the
+// program, with the backends it starts.
+template <typename Answered>
+void ReadSetting(QDBusConnection& bus, const QString& group, const QString& key, QObject* owner, Answered answered) {
+    QDBusMessage read = QDBusMessage::createMethodCall(kPortal, kPath, kSettings, QStringLiteral("Read"));
+    read << group << key;
+    read.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), owner);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher* call) {
+                         answered(QDBusPendingReply<QVariant>(*call));
+                         call->deleteLater();
+                     });
+}
+
 // KGlobalSettings::ChangeType's PaletteChanged, which Plasma sends when its
 // colour scheme changes.
 constexpr int kKdePaletteChanged = 0;
@@ -55,32 +71,19 @@ DesktopScheme::DesktopScheme(std::function<void(ColorScheme)> schemeChanged, std
     bus.connect(kPortal, kPath, kSettings, QStringLiteral("SettingChanged"), this, SLOT(SettingChanged(QDBusMessage)));
     bus.connect(QString(), QStringLiteral("/KGlobalSettings"), QStringLiteral("org.kde.KGlobalSettings"),
                 QStringLiteral("notifyChange"), this, SLOT(KdeSettingsChanged(int, int)));
-    QDBusMessage read = QDBusMessage::createMethodCall(kPortal, kPath, kSettings, QStringLiteral("Read"));
-    read << kAppearance << kColorScheme;
-    // A session without a portal gets none started for it: one would
-    // outlive the program, with the backends it starts.
-    read.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QVariant> reply = *call;
+    ReadSetting(bus, kAppearance, kColorScheme, this, [this](const QDBusPendingReply<QVariant>& reply) {
         // A change signalled meanwhile is newer than this answer.
         if (!reply.isError() && !pending_ && !applied_) {
             applied_ = SchemeOf(reply.value());
             schemeChanged_(*applied_);
         }
-        call->deleteLater();
     });
-    if (!accentsKnown) return;
     // Any answer but an error says the key exists; its value is the user's.
-    QDBusMessage accents = QDBusMessage::createMethodCall(kPortal, kPath, kSettings, QStringLiteral("Read"));
-    accents << kGnomeInterface << kAccentColor;
-    accents.setAutoStartService(false);
-    auto* accentsWatcher = new QDBusPendingCallWatcher(bus.asyncCall(accents, kReadTimeoutMs), this);
-    connect(accentsWatcher, &QDBusPendingCallWatcher::finished, this,
-            [known = std::move(accentsKnown)](QDBusPendingCallWatcher* call) {
-                if (!QDBusPendingReply<QVariant>(*call).isError()) known();
-                call->deleteLater();
-            });
+    if (accentsKnown)
+        ReadSetting(bus, kGnomeInterface, kAccentColor, this,
+                    [known = std::move(accentsKnown)](const QDBusPendingReply<QVariant>& reply) {
+                        if (!reply.isError()) known();
+                    });
 }
 
 void DesktopScheme::SettingChanged(const QDBusMessage& change) {
