@@ -5,6 +5,7 @@ what a user would see and do: the whole title, no maximise, the app id and
 icon the desktop shows, Start and Stop by pointer and by key, the About box.
 Screenshots and logs go to the current folder, one folder a run.
 Usage: desktop_session.py mutter|gnome-shell|kwin"""
+import contextlib
 import glob
 import json
 import os
@@ -147,6 +148,21 @@ def pump(seconds):
 host_x_sockets = set()
 
 
+# A key's press and its release are two calls to the desktop, and on a
+# loaded machine they may come further apart than a desktop's repeat delay
+# (500 ms in GNOME, 600 in Plasma): a repeated Tab would move the focus
+# twice. So the desktops repeat no key here; the longest press is told at
+# the end.
+longest_press = [0.0]
+
+
+@contextlib.contextmanager
+def held():
+    pressed = time.monotonic()
+    yield
+    longest_press[0] = max(longest_press[0], time.monotonic() - pressed)
+
+
 def captured(command, path, seconds=20):
     """Whether the command left a screenshot at path within `seconds`."""
     if os.path.exists(path):
@@ -180,6 +196,8 @@ class Gnome:
     def __init__(self, shell):
         self.shell = shell
         self.name = "gnome-shell" if shell else "mutter"
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.peripherals.keyboard", "repeat", "false"], env=env,
+                       check=True)
         start("pipewire", ["pipewire"])
         eventually(lambda: os.path.exists(f"{RUNTIME}/pipewire-0"), 5)
         start("wireplumber", ["wireplumber"])
@@ -309,10 +327,11 @@ class Gnome:
                "Super_L": 0xffeb, "Up": 0xff52}
 
     def key(self, *names):
-        for name in names:
-            self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], True), "(ub)")
-        for name in reversed(names):
-            self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], False), "(ub)")
+        with held():
+            for name in names:
+                self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], True), "(ub)")
+            for name in reversed(names):
+                self.session("NotifyKeyboardKeysym", (self.KEYSYMS[name], False), "(ub)")
 
     def window(self):
         """What gnome-shell knows of the window; mutter alone tells nothing."""
@@ -385,6 +404,8 @@ ColorScheme=BreezeLight
         os.makedirs(f"{HOME}/.config", exist_ok=True)
         with open(f"{HOME}/.config/kdeglobals", "w") as out:
             out.write(self.kdeglobals)
+        with open(f"{HOME}/.config/kcminputrc", "w") as out:
+            out.write("[Keyboard]\nKeyRepeat=nothing\n")
         # Before kwin starts: it may have the portal started, which reads
         # the desktop's name once.
         tell_activation_environment(QT_QPA_PLATFORM="wayland", **self.program_env)
@@ -476,10 +497,11 @@ ColorScheme=BreezeLight
     KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "F1": 59, "Shift_L": 42}
 
     def key(self, *names):
-        for name in names:
-            self.send(f"key {self.KEYCODES[name]} 1")
-        for name in reversed(names):
-            self.send(f"key {self.KEYCODES[name]} 0")
+        with held():
+            for name in names:
+                self.send(f"key {self.KEYCODES[name]} 1")
+            for name in reversed(names):
+                self.send(f"key {self.KEYCODES[name]} 0")
 
     def screenshot(self, path):
         if self.host_x:
@@ -759,6 +781,9 @@ class Run:
                 print(f"  before: {before}; after: {json.dumps(after)}")
         if wayland:
             check("set_app_id names the desktop entry", f'set_app_id("{APP_ID}")' in self.protocol())
+            # The keys below are pressed as two calls each: see held().
+            repeat = re.findall(r"wl_keyboard[@#]\d+\.repeat_info\((-?\d+), (-?\d+)\)", self.protocol())
+            check(f"the desktop repeats no key (rate, delay: {repeat})", repeat and all(r[0] == "0" for r in repeat))
         if own_frame:
             # The maximise button of Qt's own title bar, right of the title.
             def clicked():  # a desktop may take the first click after the pointer enters
@@ -1124,6 +1149,7 @@ def main():
         desktop.end()
     finally:
         stop_all()
+    print(f"  the longest key press: {longest_press[0] * 1000:.0f} ms")
     print("all checks passed" if failures == 0 else f"{failures} check(s) failed")
     sys.exit(1 if failures else 0)
 
