@@ -2,10 +2,14 @@
 // from the description this executable carries, in Wine's user32.
 #include <doctest/doctest.h>
 
+#include <memory>
 #include <string>
 
 #include "Unit1.h"
 #include "application.h"
+#include "exceptions.h"
+#include "frame_pace.h"
+#include "win32_application.h"
 #include "win32_peer.h"
 
 namespace {
@@ -61,6 +65,81 @@ void MoveToDpi(HWND window, int dpi) {
 std::wstring TextOf(HWND window) {
     wchar_t text[256];
     return {text, static_cast<std::size_t>(GetWindowTextW(window, text, 256))};
+}
+
+struct Counter : TObject {
+    int calls = 0;
+    void Count(TObject*) { ++calls; }
+};
+
+// Told each time the frames' pace is to be read again; it lives as long as
+// the frames it listens to.
+struct PaceListener final : FrameListener {
+    int changes = 0;
+    void FramePaceChanged() override { ++changes; }
+    bool FrameGiven() override { return false; }
+};
+
+PaceListener& ListeningToPace() {
+    static PaceListener* const listener = [] {
+        auto* made = new PaceListener;
+        Win32Application().frames.Listen(made);
+        return made;
+    }();
+    return *listener;
+}
+
+// Windows refuses to make each window of a class while this lives: a
+// computer-based-training hook that says no, as one may.
+class RefusedClass {
+public:
+    explicit RefusedClass(const wchar_t* name) {
+        refused_ = name;
+        hook_ = SetWindowsHookExW(WH_CBT, &Refuse, nullptr, GetCurrentThreadId());
+        REQUIRE(hook_);
+    }
+    ~RefusedClass() { UnhookWindowsHookEx(hook_); }
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            wchar_t name[64];
+            if (GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64) && lstrcmpiW(name, refused_) == 0) return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline const wchar_t* refused_ = nullptr;
+    HHOOK hook_;
+};
+
+// What the form paints its face with, and a label its text and face.
+COLORREF FaceColour(HWND form) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 300);
+    const HGDIOBJ was = SelectObject(dc, bitmap);
+    SendMessageW(form, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const COLORREF face = GetPixel(dc, 5, 5);
+    SelectObject(dc, was);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return face;
+}
+
+struct LabelColours {
+    COLORREF text, back, brush;
+};
+
+LabelColours LabelColoursOf(HWND form, HWND label) {
+    const HDC dc = GetDC(label);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    LOGBRUSH fill{};
+    GetObjectW(brush, sizeof fill, &fill);
+    const LabelColours colours{GetTextColor(dc), GetBkColor(dc), fill.lbColor};
+    ReleaseDC(label, dc);
+    return colours;
 }
 
 }  // namespace
@@ -120,4 +199,105 @@ TEST_CASE("a text goes to its window in UTF-16, Polish letters and quotes includ
     CHECK(TextOf(WindowOf(*form.Label2)) == L"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144 \u201Ex\u201D");
     form.Label2->SetCaption(was);
     CHECK(TextOf(WindowOf(*form.Label2)) == L"Turlikon");
+}
+
+TEST_CASE("the form gives the focus back to the control that had it when it is activated again") {
+    TForm1& form = TheForm();
+    const HWND window = WindowOf(form);
+    struct Case {
+        const char* what;
+        HWND had;
+        HWND then;
+    };
+    const Case cases[] = {
+        // The first: the form has not been activated before. With the focus
+        // on none of its own controls, the first of the tab order, Start.
+        {"none of its own", nullptr, WindowOf(*form.Button2)},
+        {"Stop", WindowOf(*form.Button1), WindowOf(*form.Button1)},
+        {"Start", WindowOf(*form.Button2), WindowOf(*form.Button2)},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.what));
+        SetFocus(c.had ? c.had : window);
+        SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
+        // As a message box takes the focus, and then gives the window its
+        // own back as it closes.
+        SetFocus(window);
+        SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        CHECK(GetFocus() == c.then);
+    }
+}
+
+TEST_CASE("F1 runs the form's help only from the form or its controls, and only while it is enabled") {
+    TForm1& form = TheForm();
+    const HWND window = WindowOf(form);
+    Counter help;
+    const TNotifyEvent was = form.OnHelp;
+    form.OnHelp = {&help, &Counter::Count};
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    REQUIRE(other);
+    const auto f1 = [&](HWND from) {
+        HELPINFO info{sizeof info, HELPINFO_WINDOW, 0, from, 0, {0, 0}};
+        SendMessageW(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    };
+    f1(WindowOf(*form.Button1));
+    f1(window);
+    CHECK(help.calls == 2);
+    // A message box passes its own F1 to its owner, which it disabled.
+    f1(other);
+    EnableWindow(window, FALSE);
+    f1(WindowOf(*form.Button1));
+    EnableWindow(window, TRUE);
+    CHECK(help.calls == 2);
+    DestroyWindow(other);
+    form.OnHelp = was;
+}
+
+TEST_CASE("the form and its labels take the system's new colours") {
+    TForm1& form = TheForm();
+    const HWND window = WindowOf(form);
+    const int elements[] = {COLOR_BTNFACE, COLOR_WINDOWTEXT, COLOR_BTNHIGHLIGHT};
+    const COLORREF before[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWTEXT),
+                               GetSysColor(COLOR_BTNHIGHLIGHT)};
+    REQUIRE(FaceColour(window) == before[0]);
+    // A high-contrast scheme's, as Windows applies it to every program.
+    const COLORREF contrast[] = {RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255)};
+    REQUIRE(SetSysColors(3, elements, contrast));
+    CHECK(FaceColour(window) == contrast[0]);
+    // One label on the form's face, one on the highlight of its own.
+    const LabelColours onFace = LabelColoursOf(window, WindowOf(*form.Label1));
+    CHECK(onFace.text == contrast[1]);
+    CHECK(onFace.back == contrast[0]);
+    CHECK(onFace.brush == contrast[0]);
+    const LabelColours boxed = LabelColoursOf(window, WindowOf(*form.Label2));
+    CHECK(boxed.text == contrast[1]);
+    CHECK(boxed.back == contrast[2]);
+    CHECK(boxed.brush == contrast[2]);
+    SetSysColors(3, elements, before);
+    CHECK(FaceColour(window) == before[0]);
+}
+
+TEST_CASE("the frames' pace is read again when the displays change, not on every move") {
+    TForm1& form = TheForm();
+    PaceListener& pace = ListeningToPace();
+    const int was = pace.changes;
+    SendMessageW(WindowOf(form), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+    CHECK(pace.changes == was + 1);
+    SendMessageW(WindowOf(form), WM_MOVE, 0, MAKELPARAM(20, 20));
+    CHECK(pace.changes == was + 1);
+}
+
+TEST_CASE("a window that Windows will not make is an EOutOfResources, not a control without one") {
+    TForm1& form = TheForm();
+    for (const bool button : {true, false}) {
+        CAPTURE(button);
+        RefusedClass refusing(button ? L"Button" : L"Static");
+        std::unique_ptr<TControl> control;
+        if (button) control.reset(new TButton(nullptr));
+        else control.reset(new TLabel(nullptr));
+        CHECK_THROWS_AS(control->SetParent(&form), EOutOfResources);
+        CHECK_FALSE(control->Widget().hwnd);
+    }
+    RefusedClass refusing(L"TurlikonForm");
+    CHECK_THROWS_AS(TForm(nullptr), EOutOfResources);
 }

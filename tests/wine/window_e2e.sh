@@ -35,6 +35,13 @@ wrestool -x --type=14 --name=MAINICON "$exe" >"$work/icon.ico" 2>/dev/null
 icons=$(icotool -l "$work/icon.ico" 2>/dev/null)
 check "MAINICON: one image, 32 x 32 in 16 colours ($icons)" \
     test "$icons" = "--icon --index=1 --width=32 --height=32 --bit-depth=4 --palette-size=16"
+# The small icon: the 16 x 16 image of the desktop icons, pixel for pixel.
+wrestool -x --type=14 --name=SMALLICON "$exe" >"$work/small.ico" 2>/dev/null
+icotool -x -o "$work/small.png" "$work/small.ico" 2>/dev/null
+small=$(compare -metric AE "$work/small.png" "$here/../../res/icons/hicolor/16x16/apps/io.github.turlikon.Turlikon.png" \
+    null: 2>&1)
+check "SMALLICON: the 16 x 16 desktop icon ($(icotool -l "$work/small.ico" 2>/dev/null); $small pixels differ)" \
+    test "$small" = 0
 version=$(wrestool -x --raw --type=16 "$exe" | strings -el | tr '\n' ' ')
 check "the version resource: Turlikon 1.0.0.0" \
     contains "$version" "FileVersion 1.0.0.0 InternalName turlikon OriginalFilename turlikon.exe ProductName Turlikon"
@@ -79,6 +86,9 @@ check "fixed size: minimum = maximum = 170 by 284" fixed_size
 motif=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/.*= //')
 check "move and close only, no minimise or maximise ($motif)" test "$(cut -d, -f2 <<<"$motif" | tr -d ' ')" = 0x24
 check "the icon, 32 x 32" bash -c "xprop -id $wid _NET_WM_ICON | grep -q 'Icon (32 x 32)'"
+small=$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+    python3 "$here/window_icon.py" "$here/../../res/icons/hicolor/16x16/apps/io.github.turlikon.Turlikon.png")
+check "the small icon, the 16 x 16 desktop icon ($small pixels differ)" test "$small" = 0
 
 # OCR of a part of the client, scaled to the letter size tesseract reads best.
 # The large digit reads best as it is; a button's caption inside its focus
@@ -163,6 +173,26 @@ about "F1"
 xdotool windowactivate --sync "$wid" 2>/dev/null
 click 137 270  # [About]
 about "a click on [About]"
+
+# From the keyboard alone: Start focused, F1, three more F1 in the box,
+# which would each stack one more box over it, Return; then Space presses
+# Start, which has the focus again. The keys come in order: once Space is
+# seen to start a draw, each F1 before it has done what it does.
+boxes() { xdotool search --name '^Turlikon v.1.0$' 2>/dev/null | wc -l; }
+xdotool windowactivate --sync "$wid" key shift+Tab 2>/dev/null  # from Stop, which the click left focused
+xdotool key F1
+if within 100 found "Turlikon v.1.0"; then
+    xdotool windowactivate --sync "$(window_of "Turlikon v.1.0")" key F1 key F1 key F1 key Return 2>/dev/null
+    within 100 bash -c "! xdotool search --onlyvisible --name '^Turlikon v.1.0\$' >/dev/null"
+    xdotool key space
+    check "after the box, Space presses Start, which had the focus" within 100 heading_is Losowanie
+    # Shown or hidden: Wine unmaps a box that others were stacked over.
+    check "F1 three times in the About box, then Return, leaves no box ($(boxes))" test "$(boxes)" = 0
+    xdotool key Tab key space
+    check "and Tab, Space stop it" within 100 heading_is Wylosowano
+else
+    fail "Shift+Tab, F1: no About box"
+fi
 
 # Closed as a window manager closes it (WM_DELETE_WINDOW), it ends with
 # status 0.

@@ -59,14 +59,19 @@ bool TApplication::BuildForm(TForm& form, const TPublished& published) {
     try {
         ReadFormResource(form, published);
     } catch (const std::exception& error) {
-        // A half-built form cannot run: say why, and let Run end the program.
+        // A half-built form cannot run.
         delete &form;
-        failedToStart_ = true;
-        ShowException(error.what());
+        FailToStart(error.what());
         return false;
     }
     form.DoCreate();
     return true;
+}
+
+// Says why, and lets Run end the program.
+void TApplication::FailToStart(const std::string& why) {
+    failedToStart_ = true;
+    ShowException(why);
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -40,10 +41,18 @@ public:
 
     // Creates a Form, stores it in `reference` before its description is
     // read, and runs its OnCreate once it is whole. The first form created
-    // is the main form.
+    // is the main form. A form that cannot be made, as one whose window the
+    // system refuses, is said in the error box, and Run ends the program.
     template <class Form>
     void CreateForm(Form*& reference) {
-        auto* form = new Form(this);
+        Form* form = nullptr;
+        try {
+            form = new Form(this);
+        } catch (const std::exception& error) {
+            reference = nullptr;
+            FailToStart(error.what());
+            return;
+        }
         reference = form;
         if (!BuildForm(*form, Form::Published())) reference = nullptr;
     }
@@ -72,6 +81,7 @@ private:
     enum class BoxIcon { none, information, error };
 
     bool BuildForm(TForm& form, const TPublished& published);
+    void FailToStart(const std::string& why);
     // The backend's part.
     static ApplicationPeer* NewPeer();
     FramePace& Frames() const;

@@ -21,14 +21,20 @@ void Report(const std::string& message) noexcept {
 
 }  // namespace
 
-void Dispatch(TNotifyEvent event, TObject* sender) noexcept {
-    if (!event) return;
-    if (BeforeHandlerHook) BeforeHandlerHook();
+bool Guarded(const std::function<void()>& work) noexcept {
     try {
-        event(sender);
+        work();
+        return true;
     } catch (const std::exception& error) {
         Report(error.what());
     } catch (...) {
         Report("Unknown error");
     }
+    return false;
+}
+
+void Dispatch(TNotifyEvent event, TObject* sender) noexcept {
+    if (!event) return;
+    if (BeforeHandlerHook) BeforeHandlerHook();
+    Guarded([&] { event(sender); });
 }

@@ -11,6 +11,11 @@
 // replace the very member it was read from.
 void Dispatch(TNotifyEvent event, TObject* sender) noexcept;
 
+// Runs `work` where no exception may pass, as a window procedure is: an
+// error it lets escape goes to ShowExceptionHook, as a handler's does.
+// Returns whether it ran to its end.
+bool Guarded(const std::function<void()>& work) noexcept;
+
 // Shows an error that escaped a handler. The application installs its
 // standard error box here when it starts; until then the error is written to
 // standard error, so that this unit needs nothing of the application.

@@ -22,9 +22,7 @@ std::string ProgramName() {
     std::wstring name(path, length);
     name = name.substr(name.find_last_of(L"\\/") + 1);
     if (const auto dot = name.find_last_of(L'.'); dot != std::wstring::npos) name.resize(dot);
-    std::string narrow;
-    for (const wchar_t c : name) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return narrow;
+    return Narrow(name);
 }
 
 }  // namespace

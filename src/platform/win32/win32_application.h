@@ -32,8 +32,11 @@ public:
     void RunOwnFrame(const std::function<void()>& work) override;
     std::unique_ptr<Wake> StartWake(std::chrono::nanoseconds period, std::function<void()> wake) override;
 
-    void Follow(HWND form) { form_ = form; }
+    void Follow(HWND form);
+    // The pace read again, and each listener told.
     void PaceChanged();
+    // The same, where the window is now on another monitor.
+    void MonitorMayHaveChanged();
     bool HoldsTexts() const { return holding_; }
     void HoldText(ControlPeer* peer);
     void DropHeldText(ControlPeer* peer);
@@ -44,6 +47,7 @@ private:
     HWND WakeWindow();
 
     HWND form_ = nullptr;
+    HMONITOR monitor_ = nullptr;  // the one form_ was last seen on
     HWND wakeWindow_ = nullptr;
     std::map<UINT_PTR, std::function<void()>> wakes_;
     UINT_PTR lastWake_ = 0;

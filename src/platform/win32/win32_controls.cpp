@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "exceptions.h"
 #include "win32_application.h"
 #include "win32_peer.h"
 
@@ -37,6 +38,31 @@ std::wstring Wide(std::string_view utf8) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
+}
+
+std::string Narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), narrow.data(), length, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+void ThrowWindowNotMade() {
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length =
+        code ? FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                              nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr)
+             : 0;
+    std::wstring message(text ? text : L"", length);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    // A refusal by a hook leaves no error code to tell.
+    throw EOutOfResources(message.empty() ? "Error creating window" : Narrow(message));
 }
 
 // The program frees the window: its procedure no longer finds the peer, so
@@ -163,6 +189,7 @@ void TControl::PlacePeer() {
     peer.hwnd = CreateWindowExW(0, peer.windowClass, Wide(peer.text).c_str(), WS_CHILD | WS_VISIBLE | peer.style,
                                 peer.Scaled(peer.left), peer.Scaled(peer.top), peer.Scaled(peer.width),
                                 peer.Scaled(peer.height), window.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!peer.hwnd) ThrowWindowNotMade();
     SetWindowLongPtrW(peer.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer));
     peer.ApplyFont();
 }

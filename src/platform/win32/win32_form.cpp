@@ -46,7 +46,40 @@ void MoveToDpi(TForm& form, int dpi, const RECT& suggested) {
     form.ChangeScale(form.MeasuredTextHeight(), form.TextHeight());
 }
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Back on the control that had it, as a dialog does: Windows itself gives a
+// window that is activated again the focus, not the control that had it.
+void Activated(HWND hwnd, WPARAM wParam) {
+    ControlPeer* peer = PeerOf(hwnd);
+    if (!peer) return;
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) peer->focused = focus;
+        return;
+    }
+    HWND to = peer->focused && IsChild(hwnd, peer->focused) && IsWindowEnabled(peer->focused)
+                  ? peer->focused : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+    if (to) SetFocus(to);
+}
+
+// F1 in the form or one of its controls. A message box passes its own F1
+// to its owner, which is disabled for as long as the box is open: that
+// one opens nothing more.
+bool HelpFromForm(HWND hwnd, const HELPINFO* help) {
+    if (!help || help->iContextType != HELPINFO_WINDOW || !IsWindowEnabled(hwnd)) return false;
+    const auto from = static_cast<HWND>(help->hItemHandle);
+    return from == hwnd || IsChild(hwnd, from);
+}
+
+// The system's colours, new: the form and the labels take them, and the
+// buttons, as common controls, are told.
+void SystemColorsChanged(HWND hwnd, TForm& form, UINT message) {
+    form.SystemColorsChanged();
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, message, 0, 0);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TForm* form = FormOf(hwnd);
     switch (message) {
     case WM_COMMAND:
@@ -71,15 +104,30 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         break;
+    case WM_ACTIVATE:
+        if (form && !HIWORD(wParam)) {
+            Activated(hwnd, wParam);
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         if (form) MoveToDpi(*form, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        if (form && form == Application->MainForm()) Win32Application().frames.PaceChanged();
         return 0;
     case WM_HELP:  // F1, which a focused child passes on to its parent
-        if (form) Dispatch(form->OnHelp, form);
+        if (form && HelpFromForm(hwnd, reinterpret_cast<const HELPINFO*>(lParam))) Dispatch(form->OnHelp, form);
         return TRUE;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        if (form) SystemColorsChanged(hwnd, *form, message);
+        break;
     case WM_SIZE:
     case WM_SHOWWINDOW:
+    case WM_DISPLAYCHANGE:
         if (form && form == Application->MainForm()) Win32Application().frames.PaceChanged();
+        break;
+    case WM_MOVE:  // perhaps to a monitor of another refresh rate
+        if (form && form == Application->MainForm()) Win32Application().frames.MonitorMayHaveChanged();
         break;
     case WM_DESTROY:
         if (ControlPeer* peer = PeerOf(hwnd)) {
@@ -95,6 +143,15 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// An error on the way (a timer Windows will not give at a new pace, say)
+// goes to the error box: none may unwind into the system that called.
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!Guarded([&] { result = FormMessage(hwnd, message, wParam, lParam); }))
+        result = DefWindowProcW(hwnd, message, wParam, lParam);
+    return result;
+}
+
 void RegisterFormClass() {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -103,7 +160,7 @@ void RegisterFormClass() {
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"SMALLICON", IMAGE_ICON,
                                                             GetSystemMetrics(SM_CXSMICON),
                                                             GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.lpszClassName = kFormClass;
@@ -131,6 +188,7 @@ TForm::TForm(TComponent* Owner) : TWinControl(Owner, ControlPeerPtr(new ControlP
     peer.hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"", FormStyle(borderStyle_, borderIcons_),
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
+    if (!peer.hwnd) ThrowWindowNotMade();
     SetWindowLongPtrW(peer.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer));
     peer.dpi = WindowDpi(peer.hwnd);
     UpdateWindowFlags();

@@ -20,20 +20,23 @@ public:
         Arm();
     }
     ~TimerWake() override {
-        KillTimer(frames_.WakeWindow(), id_);
+        KillTimer(frames_.wakeWindow_, id_);
         frames_.wakes_.erase(id_);
     }
     std::chrono::nanoseconds Period() const override { return period_; }
+    // Where Windows will not set the timer anew, the one it has goes on as
+    // it was, and so does the period it tells.
     void SetPeriod(std::chrono::nanoseconds period) override {
-        period_ = period;
-        Arm();
+        if (SetTimer(frames_.WakeWindow(), id_, Elapse(period), nullptr)) period_ = period;
     }
 
 private:
+    static UINT Elapse(std::chrono::nanoseconds period) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(period + std::chrono::microseconds(500));
+        return static_cast<UINT>(std::max<long long>(USER_TIMER_MINIMUM, ms.count()));
+    }
     void Arm() {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(period_ + std::chrono::microseconds(500));
-        const UINT elapse = static_cast<UINT>(std::max<long long>(USER_TIMER_MINIMUM, ms.count()));
-        if (!SetTimer(frames_.WakeWindow(), id_, elapse, nullptr)) {
+        if (!SetTimer(frames_.WakeWindow(), id_, Elapse(period_), nullptr)) {
             frames_.wakes_.erase(id_);
             throw EOutOfResources("Not enough timers available");
         }
@@ -63,8 +66,20 @@ std::chrono::nanoseconds Win32Frames::Pace() const {
     return std::chrono::nanoseconds(1'000'000'000 / hertz);
 }
 
+void Win32Frames::Follow(HWND form) {
+    form_ = form;
+    monitor_ = form ? MonitorFromWindow(form, MONITOR_DEFAULTTOPRIMARY) : nullptr;
+}
+
 void Win32Frames::PaceChanged() {
     for (FrameListener* listener : listeners_) listener->FramePaceChanged();
+}
+
+void Win32Frames::MonitorMayHaveChanged() {
+    const HMONITOR now = form_ ? MonitorFromWindow(form_, MONITOR_DEFAULTTOPRIMARY) : nullptr;
+    if (now == monitor_) return;
+    monitor_ = now;
+    PaceChanged();
 }
 
 void Win32Frames::RunOwnFrame(const std::function<void()>& work) {
@@ -97,6 +112,8 @@ HWND Win32Frames::WakeWindow() {
     windowClass.lpszClassName = kWakeClass;
     RegisterClassW(&windowClass);
     wakeWindow_ = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // SetTimer on no window would make a timer that no wake procedure sees.
+    if (!wakeWindow_) ThrowWindowNotMade();
     SetWindowLongPtrW(wakeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return wakeWindow_;
 }

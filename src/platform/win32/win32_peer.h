@@ -12,6 +12,12 @@ class TForm;
 
 // The form's texts are UTF-8 here; the Win32 calls take UTF-16.
 std::wstring Wide(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+
+// A window that Windows would not make: EOutOfResources, in the system's
+// words for why (the handle quota or the desktop heap used up, a hook that
+// refused it).
+[[noreturn]] void ThrowWindowNotMade();
 
 // A control's window. What it shows is kept here as well, in the design's
 // pixels (96 to the inch), so that a control without a parent, which has no
@@ -36,6 +42,7 @@ struct ControlPeer {
     HBRUSH brush = nullptr;  // `background`'s, owned
     TControl* control = nullptr;  // the control it shows, if not a window
     TWinControl* window = nullptr;  // the window it is, if one
+    HWND focused = nullptr;  // a form's: its control that had the focus when it went inactive
     bool textPending = false;
 
     // Design pixels to the window's.

@@ -1,16 +1,21 @@
 #!/bin/bash
-# A program whose form description cannot be read, under Wine: the standard
-# error box, with the program's name as its caption and the line and word
-# that failed, and no window of the form; after OK, status 1.
-# Usage: run_under_x.sh broken_form.sh EXE   (in the build's Wine)
+# A program that cannot start, under Wine: the standard error box, with the
+# program's name as its caption and a text that says why, and no window of
+# the form; after OK, status 1. With a NAME, the program is run as
+# NAME.exe, from a copy.
+# Usage: run_under_x.sh error_box.sh EXE PATTERN [NAME]   (in the build's Wine)
 set -u
-exe=$1
-name=$(basename "$exe" .exe)
+exe=$1 pattern=$2
+name=${3:-$(basename "$exe" .exe)}
 . "$(dirname "$0")/../e2e/checks.sh"
 . "$(dirname "$0")/../e2e/window_manager.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/broken_form.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/error_box.XXXXXX")
 program=""
 trap '[ -n "$program" ] && kill "$program" 2>/dev/null; [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
+if [ -n "${3:-}" ]; then
+    cp "$exe" "$work/$name.exe"
+    exe="$work/$name.exe"
+fi
 
 start_openbox || finish
 "$WINE" "$exe" >"$work/out" 2>&1 &
@@ -29,12 +34,11 @@ if ! within 600 shown; then
     cat "$work/out"
     finish
 fi
-echo "ok: an error box, with the program's name as its caption"
+echo "ok: an error box, with the program's name as its caption ($name)"
 import -window "$box" "$work/box.png" 2>/dev/null
 convert "$work/box.png" -colorspace Gray -resize 300% -bordercolor white -border 20 "$work/box_big.png"
 text=$(tesseract "$work/box_big.png" - 2>/dev/null | tr -s ' \n' ' ')
-# OCR may read a colon as a semicolon.
-check "it names the line and the word ($text)" grep -q "Unit1\.dfm.66. unknown property .Captoin" <<<"$text"
+check "it says why ($text)" grep -Eq "$pattern" <<<"$text"
 check "no window of the form" bash -c "! xdotool search --name '^Turlikon\$' >/dev/null 2>&1"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 if within 100 bash -c "! kill -0 $program 2>/dev/null"; then
