@@ -47,7 +47,8 @@ SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SE
 WINDOWS_DIR ?= $(BUILD_DIR)-windows
 WINDOWS32_DIR ?= $(BUILD_DIR)-windows32
 CONFIGURE_WIN64 = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-CONFIGURE_WIN32 = cmake -S . -B $(WINDOWS32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release
+CONFIGURE_WIN32 = cmake -S . -B $(WINDOWS32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	-DTURLIKON_WIN64_SETUP=$(abspath $(WINDOWS_DIR))/turlikon-1.0-setup-win64.exe
 test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
 	$(CONFIGURE_WIN64)

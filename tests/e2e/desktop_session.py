@@ -410,15 +410,14 @@ ColorScheme=BreezeLight
         # the desktop's name once.
         tell_activation_environment(QT_QPA_PLATFORM="wayland", **self.program_env)
         self.host_x = None
-        self.start_kwin(["--virtual"])
+        self.start_kwin(lambda: ["--virtual"])
         if not self.offers_screenshots():
             print("  kwin offers no ScreenShot2 on its virtual screen: it draws into an X server instead",
                   flush=True)
             stop(self.compositor)
             eventually(lambda: not os.path.exists(f"{RUNTIME}/{env['WAYLAND_DISPLAY']}")
                        and xwayland_display() is None and not owned("org.kde.KWin"), 10)
-            self.host_x = self.start_x_server()
-            self.start_kwin(["--x11-display", self.host_x])
+            self.start_kwin(self.fresh_x_server)
         # The Plasma of this kwin (5 or 6), as its session tells programs.
         info = call("org.kde.KWin", "/KWin", "org.kde.KWin", "supportInformation")[0]
         major = re.search(r"KWin version: (\d+)\.", info)
@@ -434,14 +433,18 @@ ColorScheme=BreezeLight
         processes.append(self.input)
         self.scripts = 0
 
-    def start_kwin(self, backend):
+    def start_kwin(self, backend_for_start):
         extra = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
                  "QT_LOGGING_RULES": "kwin_scripting.debug=true"}
         # kwin 6 drawing into an X server was seen to end at once, status 1
-        # and not a word why, in 2 of 7 starts on a loaded machine: once
-        # more, then. One log a start: kwin's scripts print into it.
-        for attempt in range(2):
-            self.log = f"kwin{'-x11' if '--x11-display' in backend else ''}{'-again' if attempt else ''}"
+        # and not a word why (its log stops after "Accepting client
+        # connections"), in 2 of 7 starts on a loaded machine; and beside
+        # stress-ng, in 1 of 4 sessions both starts on one X server ended so.
+        # Three starts, then, each with what backend_for_start gives anew (a
+        # fresh X server). One log a start: kwin's scripts print into it.
+        for attempt in range(3):
+            backend = backend_for_start()
+            self.log = f"kwin{'-x11' if '--x11-display' in backend else ''}{'-again' * attempt}"
             self.compositor = start(self.log, ["/tmp/kwin_wayland", *backend, "--width", "1280", "--height",
                                                "1024", "--xwayland", "--socket", env["WAYLAND_DISPLAY"]], extra)
             if eventually(lambda: owned("org.kde.KWin") or self.compositor.poll() is not None, 30) \
@@ -462,12 +465,21 @@ ColorScheme=BreezeLight
                 return ""
         return bool(eventually(lambda: "org.kde.KWin.ScreenShot2" in introspect(), 5))
 
+    def fresh_x_server(self):
+        """The X server for kwin to draw into, a new one each time."""
+        if self.host_x:
+            stop(self.host_server)
+            host_x_sockets.discard(f"/tmp/.X11-unix/X{self.host_x[1:]}")
+        self.host_x = self.start_x_server()
+        return ["--x11-display", self.host_x]
+
     def start_x_server(self):
         read, write = os.pipe()
         server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                    "-nolisten", "tcp"], pass_fds=(write,), env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(server)
+        self.host_server = server
         os.close(write)
         if not select.select([read], [], [], 15)[0]:
             raise SystemExit("Xvfb did not start")
