@@ -137,15 +137,14 @@ screenshots: deps-test build
 	cp $(BUILD_DIR)/desktops/kwin/kwin-scheme/03-window.png docs/plasma-dark.png
 	$(MAKE) screenshot-windows
 
-# The README's pictures of the 64-bit Windows program, taken under Wine by
-# its end-to-end test: after a draw, and with the About box open.
+# docs/windows.md's pictures of the 64-bit Windows program, taken under Wine
+# in frames that Wine draws itself: after a draw, and with the About box open.
 screenshot-windows: deps-test
 	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS) --target turlikon
 	sh tests/wine/prefix.sh start $(abspath $(WINDOWS_DIR))/wine-shots
 	W=$(abspath $(WINDOWS_DIR))/wine-shots; env -u TMPDIR WINE=/usr/lib/wine/wine64 WINEPREFIX=$$W/prefix HOME=$$W/home WINEDEBUG=-all \
-		tests/e2e/run_under_x.sh tests/wine/window_e2e.sh $(WINDOWS_DIR)/src/window/turlikon.exe \
-		res/turlikon.manifest src/window/Unit1.dfm x86_64-w64-mingw32-objdump $(CURDIR)/docs; \
+		tests/e2e/run_under_x.sh tools/windows-pictures.sh $(WINDOWS_DIR)/src/window/turlikon.exe $(CURDIR)/docs; \
 		status=$$?; sh tests/wine/prefix.sh stop $$W; exit $$status
 
 # Speed, cost and fairness of the draw, in a real X server (see bench/);

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
 #include "application.h"
+#include "dispatch.h"
 #include "exceptions.h"
 #include "frame_pace.h"
 #include "win32_application.h"
@@ -76,7 +78,11 @@ struct Counter : TObject {
 // the frames it listens to.
 struct PaceListener final : FrameListener {
     int changes = 0;
-    void FramePaceChanged() override { ++changes; }
+    bool failing = false;  // as a timer that Windows will not set anew
+    void FramePaceChanged() override {
+        ++changes;
+        if (failing) throw EOutOfResources("Not enough timers available");
+    }
     bool FrameGiven() override { return false; }
 };
 
@@ -285,6 +291,19 @@ TEST_CASE("the frames' pace is read again when the displays change, not on every
     CHECK(pace.changes == was + 1);
     SendMessageW(WindowOf(form), WM_MOVE, 0, MAKELPARAM(20, 20));
     CHECK(pace.changes == was + 1);
+}
+
+TEST_CASE("an error on the way through the window procedure goes to the error box, not through the system") {
+    TForm1& form = TheForm();
+    PaceListener& pace = ListeningToPace();
+    std::vector<std::string> shown;
+    const auto was = ShowExceptionHook;
+    ShowExceptionHook = [&shown](const std::string& message) { shown.push_back(message); };
+    pace.failing = true;
+    SendMessageW(WindowOf(form), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+    pace.failing = false;
+    ShowExceptionHook = was;
+    CHECK(shown == std::vector<std::string>{"Not enough timers available"});
 }
 
 TEST_CASE("a window that Windows will not make is an EOutOfResources, not a control without one") {

@@ -5,13 +5,12 @@
 # and texts (by OCR), Start and Stop by mouse and by keyboard, and the About
 # box by F1 and by click: owned, modal, and the window unchanged after OK.
 # Runs in the build's Wine (tests/wine/prefix.sh).
-# With a folder as SHOTS, it leaves there the README's pictures: after a
-# draw, and with the About box open. TURLIKON_WINDOW_DPI, a bare window's
+# TURLIKON_WINDOW_DPI, a bare window's
 # DPI (window_dpi.cpp), tells whether this Wine gives a window the DPI of
 # its system.
-# Usage: run_under_x.sh window_e2e.sh EXE MANIFEST FORM_DESCRIPTION OBJDUMP [SHOTS]
+# Usage: run_under_x.sh window_e2e.sh EXE MANIFEST FORM_DESCRIPTION OBJDUMP
 set -u
-exe=$1 manifest=$2 form=$3 objdump=$4 shots=${5:-}
+exe=$1 manifest=$2 form=$3 objdump=$4
 here=$(dirname "$0")
 . "$here/../e2e/checks.sh"
 . "$here/../e2e/window_manager.sh"
@@ -131,22 +130,6 @@ check "Stop by mouse" within 100 heading_is Wylosowano
 result=$(number)
 check "the result is one of 1 to 6 ($result)" grep -qx '[1-6]' <<<"$result"
 
-# A picture of windows on the screen, frames included, with a margin.
-picture() {  # FILE WINDOW...
-    local file=$1 box="" g
-    shift
-    for w in "$@"; do
-        g=$(xwininfo -id "$w")
-        read -r l _ t _ < <(xprop -id "$w" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
-        box+="$(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$g") - l - 8)) "
-        box+="$(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$g") - t - 8)) "
-        box+="$(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$g") + $(sed -n 's/.*Width: //p' <<<"$g") + l + 8)) "
-        box+="$(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$g") + $(sed -n 's/.*Height: //p' <<<"$g") + l + 8)) "
-    done
-    read -r x0 y0 x1 y1 < <(awk '{x0=$1;y0=$2;x1=$3;y1=$4; for(i=5;i<=NF;i+=4){if($i<x0)x0=$i; if($(i+1)<y0)y0=$(i+1); if($(i+2)>x1)x1=$(i+2); if($(i+3)>y1)y1=$(i+3)} print x0,y0,x1,y1}' <<<"$box")
-    import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$file"
-}
-[ -n "$shots" ] && picture "$shots/windows-draw.png" "$wid"
 
 # The About box, owned by the window and modal: a click on Start while it
 # is open changes nothing, and after OK the window is as it was.
@@ -158,7 +141,6 @@ about() {
     fi
     local box
     box=$(window_of "Turlikon v.1.0")
-    [ -n "$shots" ] && [ "$how" = F1 ] && picture "$shots/windows-about.png" "$wid" "$box"
     check "$how: the About box is the window's own" \
         bash -c "xprop -id $box WM_TRANSIENT_FOR | grep -qi '$(printf '0x%x' "$wid")'"
     click 84 176
