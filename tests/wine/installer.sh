@@ -47,6 +47,19 @@ check "the installer's icon is the die, 32 x 32 and 16 x 16 ($(icotool -l "$work
 check "the installer asks for the system's visual styles" \
     bash -c "wrestool -x --raw --type=24 '$setup' | grep -q 'Microsoft.Windows.Common-Controls'"
 
+# Its pages in the system's language: Polish, or English for any other.
+for row in "pl_PL.UTF-8|Instalator $title 1.0" "en_US.UTF-8|$title 1.0 Setup" "de_DE.UTF-8|$title 1.0 Setup"; do
+    language=${row%%|*} want=${row#*|}
+    LANG=$language LC_ALL=$language "$wine" "$setup" >/dev/null 2>&1 &
+    running=$!
+    pattern=$(sed 's/[().]/\\&/g' <<<"$want")
+    page() { xdotool search --onlyvisible --name "^$pattern\$" >/dev/null 2>&1; }
+    check "in $language, its first page is '$want'" within 600 page
+    kill "$running" 2>/dev/null
+    wait "$running" 2>/dev/null
+    running=""
+done
+
 # --- In, and out again -------------------------------------------------
 check "the installer ends with status 0" timeout 120 "$wine" "$setup" /S
 check "the program installed, as built" cmp -s "$folder/turlikon.exe" "$program"
