@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dispatch.h"
 #include "exceptions.h"
 #include "win32_application.h"
 #include "win32_peer.h"
@@ -123,10 +124,11 @@ LRESULT CALLBACK Win32Frames::WakeProc(HWND hwnd, UINT message, WPARAM wParam, L
         auto* frames = reinterpret_cast<Win32Frames*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (!frames) return 0;
         const auto wake = frames->wakes_.find(wParam);
-        // A copy: the wake may free its own timer.
+        // A copy: the wake may free its own timer. Whatever it lets escape
+        // is shown, as in the form's procedure.
         if (wake != frames->wakes_.end()) {
             const std::function<void()> call = wake->second;
-            call();
+            Guarded(call);
         }
         return 0;
     }
