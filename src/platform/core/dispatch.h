@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -11,10 +12,25 @@
 // replace the very member it was read from.
 void Dispatch(TNotifyEvent event, TObject* sender) noexcept;
 
+// Shows an error as one that escaped a handler is shown.
+void ReportError(const char* message) noexcept;
+
 // Runs `work` where no exception may pass, as a window procedure is: an
 // error it lets escape goes to ShowExceptionHook, as a handler's does.
-// Returns whether it ran to its end.
-bool Guarded(const std::function<void()>& work) noexcept;
+// Returns whether it ran to its end. A template, so that the work of every
+// window message costs no allocation.
+template <class Work>
+bool Guarded(Work&& work) noexcept {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(error.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+    return false;
+}
 
 // Shows an error that escaped a handler. The application installs its
 // standard error box here when it starts; until then the error is written to
