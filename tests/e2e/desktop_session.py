@@ -471,6 +471,11 @@ ColorScheme=BreezeLight
             stop(self.host_server)
             host_x_sockets.discard(f"/tmp/.X11-unix/X{self.host_x[1:]}")
         self.host_x = self.start_x_server()
+        # kwin ends at once, and silently, where it cannot open the display.
+        answers = lambda: subprocess.run(["xdpyinfo", "-display", self.host_x], env=env,  # noqa: E731
+                                         capture_output=True).returncode == 0
+        if not eventually(answers, 15):
+            print(f"  the X server {self.host_x} does not answer xdpyinfo", flush=True)
         return ["--x11-display", self.host_x]
 
     def start_x_server(self):
