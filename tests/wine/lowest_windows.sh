@@ -25,8 +25,10 @@ trap 'rm -f "$names" "$old"' EXIT
 declared "$version" >"$names"
 declared 0x0501 >"$old"
 
+# An import's line: its address, then (binutils 2.44) "<none>" and a hint,
+# or (2.40) a hint alone, then its name.
 imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { dll = toupper($3); next }
-    /^\t[0-9a-f]+\t/ && dll != "MSVCRT.DLL" { print $NF }' | sort -u)
+    dll != "" && dll != "MSVCRT.DLL" && /^\t[0-9a-f]+[ \t]/ { print $NF }' | sort -u)
 check "it imports functions from system DLLs ($(wc -w <<<"$imports"))" test -n "$imports"
 # shellcheck disable=SC2086
 newer=$(missing "$names" $imports | tr '\n' ' ')
