@@ -441,7 +441,9 @@ ColorScheme=BreezeLight
         # connections"), in 2 of 7 starts on a loaded machine; and beside
         # stress-ng, in 1 of 4 sessions both starts on one X server ended so.
         # Three starts, then, each with what backend_for_start gives anew (a
-        # fresh X server). One log a start: kwin's scripts print into it.
+        # fresh X server). Within a full suite on two cores all three ended
+        # so, and the test now runs alone (tests/e2e/CMakeLists.txt). One
+        # log a start: kwin's scripts print into it.
         for attempt in range(3):
             backend = backend_for_start()
             self.log = f"kwin{'-x11' if '--x11-display' in backend else ''}{'-again' * attempt}"
