@@ -21,13 +21,17 @@ window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1;
 shown() { [ -n "$(window_of "$1")" ]; }
 within 600 shown Turlikon || { echo "no window titled Turlikon" >&2; exit 1; }
 wid=$(window_of Turlikon)
-heading() { import -window "$wid" -crop 170x26+3+26 +repage "$work/h.png" 2>/dev/null;
-    convert "$work/h.png" -colorspace Gray -resize 400% "$work/hb.png"; tesseract "$work/hb.png" - 2>/dev/null; }
+heading_is() {  # TEXT: whether the heading, below Wine's caption, reads it
+    import -window "$wid" -crop 170x26+3+26 +repage "$work/h.png" 2>/dev/null
+    convert "$work/h.png" -colorspace Gray -resize 400% "$work/hb.png"
+    tesseract "$work/hb.png" - 2>/dev/null | grep -q "$1"
+}
 # Start has the focus.
 xdotool windowactivate --sync "$wid" key space 2>/dev/null || xdotool key space
-within 100 bash -c "$(declare -f heading); wid=$wid work=$work; heading | grep -q Losowanie" || true
+within 100 heading_is Losowanie || { echo "Space did not start a draw" >&2; exit 1; }
 xdotool key Tab key space
-within 100 bash -c "$(declare -f heading); wid=$wid work=$work; heading | grep -q Wylosowano" || true
+# OCR may read its W as a V.
+within 100 heading_is losowano || { echo "Tab, Space did not stop it" >&2; exit 1; }
 # A picture of windows, with a margin of the screen around them.
 picture() {  # FILE WINDOW...
     local file=$1 x0=99999 y0=99999 x1=0 y1=0 g x y w h
