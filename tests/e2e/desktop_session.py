@@ -5,6 +5,7 @@ what a user would see and do: the whole title, no maximise, the app id and
 icon the desktop shows, Start and Stop by pointer and by key, the About box.
 Screenshots and logs go to the current folder, one folder a run.
 Usage: desktop_session.py mutter|gnome-shell|kwin"""
+import collections
 import contextlib
 import glob
 import json
@@ -196,6 +197,8 @@ class Gnome:
     def __init__(self, shell):
         self.shell = shell
         self.name = "gnome-shell" if shell else "mutter"
+        # As GNOME's session starts its programs; mutter alone is no desktop.
+        self.program_env = {"XDG_CURRENT_DESKTOP": "GNOME"} if shell else {}
         subprocess.run(["gsettings", "set", "org.gnome.desktop.peripherals.keyboard", "repeat", "false"], env=env,
                        check=True)
         start("pipewire", ["pipewire"])
@@ -324,7 +327,7 @@ class Gnome:
         self.session("NotifyPointerButton", (272, False), "(ib)")
 
     KEYSYMS = {"space": 0x20, "Return": 0xff0d, "KP_Enter": 0xff8d, "Tab": 0xff09, "F1": 0xffbe, "Shift_L": 0xffe1,
-               "Super_L": 0xffeb, "Up": 0xff52}
+               "Super_L": 0xffeb, "Up": 0xff52, "Escape": 0xff1b}
 
     def key(self, *names):
         with held():
@@ -359,6 +362,13 @@ class Gnome:
         if result:
             facts.update(json.loads(json.loads(result)) if result.startswith('"') else json.loads(result))
         return facts
+
+    def active(self):
+        """The title of the window that the desktop has active; mutter alone tells nothing."""
+        if not self.shell:
+            return None
+        title = self.eval("global.display.focus_window ? global.display.focus_window.get_title() : ''")
+        return (title or "").strip('"')
 
     def maximise(self):
         """Asks the desktop to maximise the window, as its keys and menus do."""
@@ -513,7 +523,7 @@ ColorScheme=BreezeLight
         time.sleep(0.05)
         self.send("button 272 0")
 
-    KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "F1": 59, "Shift_L": 42}
+    KEYCODES = {"space": 57, "Return": 28, "KP_Enter": 96, "Tab": 15, "F1": 59, "Shift_L": 42, "Escape": 1}
 
     def key(self, *names):
         with held():
@@ -602,6 +612,12 @@ ColorScheme=BreezeLight
             }""")
         return json.loads(lines[0]) if lines else None
 
+    def active(self):
+        lines = self.script("""
+            const w = workspace.activeWindow !== undefined ? workspace.activeWindow : workspace.activeClient;
+            print('[' + (w ? w.caption : '') + ']');""")
+        return lines[0][1:-1] if lines else ""
+
     def maximise(self):
         self.script("""
             for (const w of windows())
@@ -633,13 +649,36 @@ def region_pixels(png, x, y, w, h):
     by row."""
     out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-depth", "8",
                           "txt:-"], capture_output=True, text=True).stdout
-    return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"\((\d+),(\d+),(\d+)", out)]
+    # Each line: "x,y: (r,g,b)  #RRGGBB  name", where the name may be srgb(r,g,b) again.
+    return [tuple(int(n) for n in m.groups()) for m in re.finditer(r"^\d+,\d+: \((\d+),(\d+),(\d+)", out, re.M)]
 
 
 def pixel(png, x, y):
     """The (red, green, blue) of one pixel of a screenshot, or None."""
     found = region_pixels(png, x, y, 1, 1)
     return found[0] if found else None
+
+
+def glyph_size(png, x, y):
+    """The width and height of the icon left of a message box's first line,
+    whose word at (x, y) is the line's second: the first run of columns
+    unlike the box's face, going left from the line."""
+    x0, y0, h = max(0, x - 170), y - 14, 84  # a box at the screen's edge starts there
+    w = x - 65 - x0
+    pixels = region_pixels(png, x0, y0, w, h) if png else []
+    if len(pixels) != w * h:
+        return None
+    face = collections.Counter(pixels).most_common(1)[0][0]
+    inked = [max(abs(a - b) for a, b in zip(p, face)) > 48 for p in pixels]
+    columns = [any(inked[r * w + c] for r in range(h)) for c in range(w)]
+    right = max((c for c in range(w) if columns[c]), default=None)
+    if right is None:
+        return None
+    left = right
+    while left > 0 and columns[left - 1]:
+        left -= 1
+    rows = [r for r in range(h) if any(inked[r * w + c] for c in range(left, right + 1))]
+    return right - left + 1, rows[-1] - rows[0] + 1
 
 
 def read_region(png, x, y, w, h):
@@ -733,15 +772,10 @@ class Run:
         titles = [w for w in seen if w[0] == "Turlikon"]
         about = [w for w in seen if w[0] == "[About]"]
         print(f"  words: {[w[0] for w in seen][:30]}")
-        # Where the compositor frames nothing and the user chose Wayland
-        # all the same, the title bar is Qt's own, which clips the title.
+        # Where the compositor frames nothing and the user chose Wayland all
+        # the same, the title bar is the program's own (or Qt 6.8's GNOME one).
         own_frame = wayland and desktop.name != "kwin"
-        if own_frame:
-            bar = [w[0] for w in seen if titles and 10 < max(t[2] for t in titles) - w[2] < 45]
-            print(f"  known: Qt's own title bar shows {bar} and offers maximise; the title is whole where the"
-                  " program picks Xwayland")
-        else:
-            check("the whole title shows, above the heading: 'Turlikon' twice", len(titles) >= 2)
+        check("the whole title shows, above the heading: 'Turlikon' twice", len(titles) >= 2)
         if not (titles and about):
             fail(f"the window's heading and [About] are to be seen in {ready}")
             return
@@ -757,10 +791,30 @@ class Run:
         hx, hy, heading_height = ox + 41, oy + 10, 12
         # The face of the window, left of the number: the desktop's own
         # window colour, not its (lighter) button colour.
+        face = pixel(ready, ox + 4, oy + 140)
         if getattr(desktop, "window_colour", None):
-            face = pixel(ready, ox + 4, oy + 140)
             check(f"the window's face is the desktop's window colour {desktop.window_colour} (seen {face})",
                   face and all(abs(a - b) <= 2 for a, b in zip(face, desktop.window_colour)))
+        if own_frame:
+            # Left of the title, which is centred.
+            bar = pixel(ready, ox + 6, oy - 14)
+            check(f"the title bar is the window's face {face} (seen {bar})",
+                  face and bar and all(abs(a - b) <= 2 for a, b in zip(face, bar)))
+
+        # The focus is on Start from the start, but drawn only once a key is
+        # pressed: until then Start's edges are Stop's. Their captions, in the
+        # middle, are left out.
+        def edges(png, top):
+            pixels = region_pixels(png, ox + 8, oy + top, 153, 49)
+            return [p for i, p in enumerate(pixels) if not (24 <= i % 153 < 129 and 12 <= i // 153 < 37)]
+
+        def unlike(png):
+            return sum(a != b for a, b in zip(edges(png, 152), edges(png, 208)))
+        check(f"no focus drawn before a key is pressed (Start's edges unlike Stop's in {unlike(ready)} pixels)",
+              unlike(ready) <= 20)
+        desktop.key("Tab")
+        ring = eventually(lambda: (lambda png: png and unlike(png) > 20 and png)(self.shot("focus-after-tab")), 5, 0.2)
+        check(f"the focus drawn after Tab (edges unlike in {unlike(ring) if ring else None} pixels)", ring)
 
         # Position and maximise, from the desktop's facts or X's.
         if x11_window:
@@ -783,10 +837,7 @@ class Run:
                   not eventually(maximised, 2))
         if facts:
             check(f"the desktop shows the app as {APP_ID}", (facts.get("shown_app") or "").startswith(APP_ID))
-            if own_frame:
-                print(f"  known: the desktop offers maximise: {facts.get('can_maximize')}")
-            else:
-                check("the desktop offers no maximise", not facts.get("can_maximize"))
+            check("the desktop offers no maximise", not facts.get("can_maximize"))
             before = [facts[k] for k in ("x", "y", "width", "height")]
             desktop.maximise()
             after = None
@@ -803,31 +854,6 @@ class Run:
             # The keys below are pressed as two calls each: see held().
             repeat = re.findall(r"wl_keyboard[@#]\d+\.repeat_info\((-?\d+), (-?\d+)\)", self.protocol())
             check(f"the desktop repeats no key (rate, delay: {repeat})", repeat and all(r[0] == "0" for r in repeat))
-        if own_frame:
-            # The maximise button of Qt's own title bar, right of the title.
-            def clicked():  # a desktop may take the first click after the pointer enters
-                desktop.click(ox + 134, oy - 14)
-                return eventually(lambda: ".set_maximized()" in self.protocol(), 2)
-            asked = eventually(clicked, 6, 0)
-            def undone():  # the program has asked to be unmaximised, and the desktop has answered
-                log = self.protocol()
-                last = log.rfind(".unset_maximized()")
-                return (last >= 0 and log.count(".unset_maximized()") >= log.count(".set_maximized()")
-                        and re.search(r"xdg_toplevel[@#]\d+\.configure\(", log[last:]))
-            undone = eventually(undone, 15)
-            moved = []
-
-            def about_again():
-                nonlocal moved
-                again = self.shot("maximise-button")
-                moved = [w for w in words(again) if w[0] == "[About]"] if again else []
-                return moved
-            eventually(about_again, 10, 0.5)
-            check(f"the title bar's maximise button leaves it unmaximised where it was "
-                  f"(asked: {bool(asked)}, [About] now at {moved[0][1:3] if moved else None})",
-                  asked and undone and moved and abs(moved[0][1] - about[0][1]) <= 3 and
-                  abs(moved[0][2] - about[0][2]) <= 3)
-
         # Start and Stop, by pointer and by key.
         def heading_reads(text):
             def seen_now():
@@ -904,6 +930,10 @@ class Run:
             bx, by = box_text[0][1:3]
             check(f"the About box opens over its window ('wersja' at {bx}, {by}; the window's face at {ox}, {oy},"
                   " 170 x 284)", oy <= by <= oy + 284 and ox - 397 < bx < ox + 170)
+        if box_text and desktop.name != "kwin":
+            size = glyph_size(self.shot("about"), *box_text[0][1:3])
+            check(f"the box's information icon is GNOME's, at GNOME's size (its glyph {size}, at least 24 x 24)",
+                  size and min(size) >= 24)
         if getattr(desktop, "shell", False):
             parent = desktop.eval("""(() => {
                 const box = global.display.list_all_windows().find(w => w.get_title() === 'Turlikon v.1.0');
@@ -916,7 +946,24 @@ class Run:
         check(f"Return closes the About box{seen or ''}", seen is not None)
         seen = until(lambda: desktop.key("F1"), box_shown)
         check(f"F1 opens the About box{seen or ''}", seen is not None)
-        desktop.key("Return")
+        # A click on the window that the box blocks, below the box: the desktop
+        # activates that window, and the program hands the activation on.
+        desktop.click(*about_at)
+        active = None
+
+        def box_active():
+            nonlocal active
+            active = desktop.active()
+            return active is None or active == "Turlikon v.1.0"
+        # On X11, kwin 5.27 goes on naming the window active, while the keys
+        # go to the box: what counts is where Esc goes.
+        if wayland:
+            handed_on = eventually(box_active, 10)
+            check(f"after a click on its window, the About box is active again (active: '{active}')", handed_on)
+        else:
+            print(f"  after a click on its window, the desktop has '{desktop.active()}' active")
+        seen = until(lambda: desktop.key("Escape"), box_gone)
+        check(f"then Esc closes the About box{seen or ''}", seen is not None)
 
     def x11_geometry(self, window, xenv):
         info = subprocess.run(["xwininfo", "-id", window], env=xenv, capture_output=True, text=True).stdout
@@ -1051,6 +1098,45 @@ def follow_scheme(desktop, program_env, steps, own_face):
         log.close()
 
 
+def title_bar_in_dark(desktop, dark):
+    """With the desktop dark, on Wayland as the user chose: the title bar,
+    right above the window's face, is that face too."""
+    gnome_scheme("prefer-dark")
+    folder = f"{HERE}/{desktop.name}-wayland-dark"
+    os.makedirs(folder)
+    log = open(f"{folder}/program.log", "w")
+    program = subprocess.Popen(["turlikon"], env={**env, "XDG_CURRENT_DESKTOP": "GNOME", "QT_QPA_PLATFORM": "wayland"},
+                               stdout=log, stderr=subprocess.STDOUT)
+    processes.append(program)
+    path = f"{folder}/window.png"
+    found = []
+
+    def bar_above_face():
+        if not desktop.screenshot(path):
+            return False
+        patches = face_patches(path, dark)
+        window = next((p for p in patches if p[2:] == (170, 284)), None)
+        # Above it, across its width, ending at the bar's shade line.
+        found[:] = [window, next((p for p in patches if window and p[0] == window[0] and p[2] == 170 and
+                                  0 < window[1] - (p[1] + p[3]) <= 2), None)]
+        return all(found)
+    try:
+        seen = eventually(bar_above_face, 20, 0.5)
+        check(f"dark, on Wayland: the title bar is the window's face {dark} (window {found[:1]}, bar {found[1:]})",
+              seen)
+        # No other frame about them: the desktop's frame is the bar, its
+        # line and the window's face.
+        facts = desktop.window() or {}
+        frame = [facts.get(k) for k in ("x", "y", "width", "height")]
+        if seen:
+            window, bar = found
+            check(f"dark, on Wayland: the window's frame {frame} is the bar and the face, nothing else",
+                  frame == [window[0], bar[1], 170, window[1] + 284 - bar[1]])
+    finally:
+        stop(program)
+        log.close()
+
+
 def adwaita_face(desktop):
     """A libadwaita window of the desktop's own, out of the program's way:
     a function from a screenshot's path to its face's colour there."""
@@ -1163,6 +1249,7 @@ def main():
             dark, light = libadwaita_faces(own_face)
             if check(f"GNOME's own windows, dark and light: {dark}, {light}", dark and light):
                 follow_scheme(desktop, {"XDG_CURRENT_DESKTOP": "GNOME"}, gnome_steps(dark, light), own_face)
+                title_bar_in_dark(desktop, dark)
         elif name == "kwin":
             follow_scheme(desktop, desktop.program_env, PLASMA_STEPS, kde_face)
         desktop.end()

@@ -25,7 +25,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 fonts-dejavu-core fonts-liberation; do
     check "the package depends on $needed" grep -Eq "\b${needed//+/\\+}(t64)?\b" <<<"$depends"
 done
-check "the package recommends qt6-wayland and adwaita-qt6" test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, adwaita-qt6"
+# QtSvg's icon engine draws GNOME's symbolic icons: Debian 13 ships it apart.
+check "the package recommends qt6-wayland, adwaita-qt6 and QtSvg's icon engine" \
+    test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, adwaita-qt6, qt6-svg-plugins | libqt6svg6"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in usr/games/turlikon usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/$id.png usr/share/icons/hicolor/scalable/apps/$id.svg \

@@ -50,6 +50,8 @@ public:
         int buttons = 0;
         bool modal = false;
         QWidget* parent = nullptr;
+        QPixmap iconPixmap;
+        QColor textColor;
     };
 
     ModalBoxCloser() {
@@ -65,7 +67,8 @@ private:
         if (!box) return;
         poll_.stop();
         seen_ = {true, box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()),
-                 box->windowModality() == Qt::ApplicationModal, box->parentWidget()};
+                 box->windowModality() == Qt::ApplicationModal, box->parentWidget(), box->iconPixmap(),
+                 box->palette().color(QPalette::WindowText)};
         QTest::keyClick(box, Qt::Key_Return);
     }
 

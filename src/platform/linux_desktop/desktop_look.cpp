@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QIcon>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -29,11 +31,26 @@ void SetKdePalette(const QPalette& started) {
     if (palette != QApplication::palette()) QApplication::setPalette(palette);
 }
 
+// GTK_ICON_SIZE_DIALOG.
+constexpr int kGnomeDialogIcon = 48;
+
+const char* SymbolicIconName(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Information: return "dialog-information-symbolic";
+    case QMessageBox::Warning: return "dialog-warning-symbolic";
+    case QMessageBox::Critical: return "dialog-error-symbolic";
+    case QMessageBox::Question: return "dialog-question-symbolic";
+    case QMessageBox::NoIcon: break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void DesktopLook::Start(UserChoice chosen, std::chrono::nanoseconds frame, std::function<void()> changed) {
     userChoseStyle_ = chosen.style || qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE");
     userChoseLook_ = userChoseStyle_ || chosen.theme || qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME");
+    gnome_ = CurrentDesktopIs("GNOME");
     if (desktopStyle_.isEmpty()) desktopStyle_ = QApplication::style()->name();
     if (!userChoseStyle_) QApplication::setStyle("Windows");
     changed_ = std::move(changed);
@@ -65,7 +82,7 @@ void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
 
     // Qt reads Plasma's scheme as it starts, but not when it changes.
     const bool kde = CurrentDesktopIs("KDE") && qEnvironmentVariableIsSet("KDE_SESSION_VERSION");
-    const bool gnome = CurrentDesktopIs("GNOME");
+    const bool gnome = gnome_;
     if (!kde && !gnome) return;
     const QPalette started = QApplication::palette();
     const auto gnomeLooks = [this] {
@@ -88,4 +105,18 @@ void DesktopLook::FollowDesktopPalette(std::chrono::nanoseconds frame) {
             if (kde) SetKdePalette(started);
         },
         frame, QCoreApplication::instance(), std::move(accentsKnown));
+}
+
+QPixmap DesktopLook::MessageIcon(QMessageBox::Icon icon, const QWidget& box) const {
+    const char* name = SymbolicIconName(icon);
+    if (!gnome_ || userChoseLook_ || !name) return {};
+    // Symbolic icons are SVG: without Qt's SVG icon engine the theme has none.
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
+    QPixmap pixmap = themed.isNull() ? QPixmap()
+                                     : themed.pixmap(QSize(kGnomeDialogIcon, kGnomeDialogIcon), box.devicePixelRatioF());
+    if (pixmap.isNull()) return {};
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(), pixmap.size()), box.palette().color(QPalette::WindowText));
+    return pixmap;
 }

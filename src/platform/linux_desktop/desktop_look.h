@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -43,6 +45,13 @@ public:
     // user chose one.
     void UseVisualStyles();
 
+    // The icon of a message box as the desktop's own boxes show it, or none
+    // where the style's is that: on GNOME, the icon theme's symbolic icon,
+    // 48 pixels as GTK's dialogs, in the box's text colour as GTK recolours
+    // it. The style's is a legacy icon at the style's size (16 pixels with
+    // some), or Qt's own. Drawn for the box's scale, so that it is crisp at 2.
+    QPixmap MessageIcon(QMessageBox::Icon icon, const QWidget& box) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,6 +61,7 @@ private:
     // the desktop's style where it is installed; Qt's pick where it is not.
     void UseAdwaitaStyle(bool dark);
 
+    bool gnome_ = false;
     bool userChoseStyle_ = false;
     bool userChoseLook_ = false;  // the style, or the platform theme
     QString desktopStyle_;

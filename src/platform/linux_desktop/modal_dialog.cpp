@@ -102,6 +102,9 @@ GtkShell& ModalDialogs::Shell() {
 
 ModalDialogMark::ModalDialogMark(QWindow* box, ModalDialogs& dialogs) : dialogs_(dialogs) {
     if (!box || !box->isVisible()) return;
+    handOn_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [box](QWindow* focused) {
+        if (focused && focused != box && box->isVisible() && !box->isAncestorOf(focused)) box->requestActivate();
+    });
     GtkShell& shell = dialogs_.Shell();
     shell.TakeAnswers();
     if (!shell.shell) return;
@@ -114,6 +117,7 @@ ModalDialogMark::ModalDialogMark(QWindow* box, ModalDialogs& dialogs) : dialogs_
 }
 
 ModalDialogMark::~ModalDialogMark() {
+    QObject::disconnect(handOn_);
     if (!surface_) return;
     GtkShell& shell = dialogs_.Shell();
     if (!shell.queue) return;  // Qt has ended: its connection is gone

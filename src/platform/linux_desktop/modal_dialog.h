@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <memory>
 
 class GtkShell;
@@ -35,9 +36,19 @@ private:
 // others; a modal dialog it centres over its parent, and gnome-shell keeps
 // it there. Qt 6.4 speaks none of gtk_shell1, the protocol that says so.
 //
-// Nothing happens on X11, where Qt gives the window manager the dialog's
-// type and parent, nor on a compositor without gtk_shell1. Make it once the
-// box is shown: the compositor needs to know the box as a window by then.
+// Nothing of that happens on X11, where Qt gives the window manager the
+// dialog's type and parent, nor on a compositor without gtk_shell1.
+//
+// On every desktop, while the box is shown, a window of ours that becomes
+// active hands the activation on to the box. Qt blocks that window's input
+// but not its activation, and a compositor that does not know the box as
+// modal (kwin 5.27, which has no protocol for it) activates the window
+// clicked: the keys then went nowhere until the user found the box. The
+// activation comes from the window that has the keyboard, so no desktop
+// takes it for focus stealing.
+//
+// Make it once the box is shown: the compositor needs to know the box as a
+// window by then.
 class ModalDialogMark {
 public:
     ModalDialogMark(QWindow* box, ModalDialogs& dialogs);
@@ -48,4 +59,5 @@ public:
 private:
     ModalDialogs& dialogs_;
     gtk_surface1* surface_ = nullptr;
+    QMetaObject::Connection handOn_;
 };

@@ -337,6 +337,7 @@ QtStarted StartQt(int& argc, char** argv, const std::string& name, const std::st
     SessionPeers sessionPeers;
     const WindowSystemChoice windowSystem = ChooseWindowSystem(started.chosen.platform, started.chosen.display);
     if (windowSystem.cannotStart) Fail(windowSystem.note);
+    started.compositorLeavesFrames = windowSystem.compositorLeavesFrames;
     if (!windowSystem.note.empty()) PrintNote(windowSystem.note);
     std::string cannotStart;
     const std::vector<std::string> notes = sessionPeers.LeaveOutSilent(windowSystem.x11Display, cannotStart);

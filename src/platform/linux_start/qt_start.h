@@ -10,6 +10,9 @@ class QApplication;
 struct QtStarted {
     std::unique_ptr<QApplication> application;
     QtChoices chosen;
+    // A Wayland compositor answered that draws no frames (GNOME's): on
+    // Wayland, the program's windows are framed by the program.
+    bool compositorLeavesFrames = false;
 };
 
 // Starts the program, in this order: the standard descriptors; the signals;

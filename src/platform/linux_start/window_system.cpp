@@ -11,9 +11,8 @@ using peer_probe::Answer;
 
 std::string Env(const char* name) { return qgetenv(name).toStdString(); }
 
-}  // namespace
-
-WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const std::string& chosenDisplay) {
+WindowSystemChoice Choose(const std::string& chosenPlatform, const std::string& chosenDisplay,
+                          peer_probe::Compositor& compositor) {
     const std::string platform = chosenPlatform.empty() ? Env("QT_QPA_PLATFORM") : chosenPlatform;
     const bool userChose = !platform.empty();
     const std::string display = chosenDisplay.empty() ? Env("DISPLAY") : chosenDisplay;
@@ -21,7 +20,6 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
     // A connection handed over can be taken by one client only: Qt's.
     const bool canAskWayland = !wayland.empty() && !qEnvironmentVariableIsSet("WAYLAND_SOCKET");
 
-    peer_probe::Compositor compositor{Answer::notProbed};
     if (canAskWayland && (!userChose || platform.starts_with("wayland"))) {
         compositor = peer_probe::WaylandCompositor();
         if (compositor.answer == Answer::silent) {
@@ -48,4 +46,13 @@ WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const s
     const std::string why = "the X server at " + display + " does not answer";
     if (!userChose && compositor.answer == Answer::answers) return {why + ": going to Wayland", false, {}, "wayland"};
     return {"cannot start: " + why, true, {}, {}};
+}
+
+}  // namespace
+
+WindowSystemChoice ChooseWindowSystem(const std::string& chosenPlatform, const std::string& chosenDisplay) {
+    peer_probe::Compositor compositor{Answer::notProbed};
+    WindowSystemChoice choice = Choose(chosenPlatform, chosenDisplay, compositor);
+    choice.compositorLeavesFrames = compositor.answer == Answer::answers && !compositor.decorates;
+    return choice;
 }

@@ -21,6 +21,7 @@ struct WindowSystemChoice {
     bool cannotStart = false;
     std::string x11Display;  // the X server that Qt connects to, where it goes to X11
     std::string qtPlatform;  // QT_QPA_PLATFORM to set, or empty to leave it as it is
+    bool compositorLeavesFrames = false;  // the compositor answered, and offers no server-side decorations
 };
 // Reads the environment, and changes none of it: the caller sets
 // `qtPlatform` once no other thread of the start reads the environment.

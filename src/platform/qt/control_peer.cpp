@@ -23,7 +23,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::PlacePeer() {
-    widget_->widget->setParent(parent_ ? QtWidget(parent_) : nullptr);
+    QWidget* parent = parent_ ? QtWidget(parent_) : nullptr;
+    if (parent_ && parent_->Handle().client) parent = parent_->Handle().client;
+    widget_->widget->setParent(parent);
     if (parent_) widget_->widget->show();
 }
 

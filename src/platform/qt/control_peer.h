@@ -13,6 +13,9 @@ struct ControlPeer {
     explicit ControlPeer(std::unique_ptr<QWidget> w) : widget(std::move(w)) {}
     std::unique_ptr<QWidget> widget;
     Announcer* announcer = nullptr;  // windows only; a child of the widget
+    // Where a window's controls go, below a title bar of its own: a child of
+    // the widget. Without one, the widget itself.
+    QWidget* client = nullptr;
 };
 
 template <class Widget, class... Args>

@@ -11,6 +11,7 @@
 #include "qt_font.h"
 #include "qt_start.h"
 #include "system_colors.h"
+#include "title_bar.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ TForm::TForm(TComponent* Owner) : TWinControl(Owner, MakePeer<FormWindow>()) {
     window.keeper = new ScreenKeeper(&window);
     window.setAutoFillBackground(true);
     window.help = [this] { Dispatch(OnHelp, this); };
+    if (QtApplication().ownTitleBars) {
+        new TitleBar(&window);
+        Handle().client = new QWidget(&window);
+    }
     UpdateWindowFlags();
     UpdateSize();
     UpdateColors();
@@ -53,16 +58,22 @@ void TForm::UpdateWindowFlags() {
     if (borderIcons_.biMinimize) flags |= Qt::WindowMinimizeButtonHint;
     if (borderIcons_.biMaximize && borderStyle_ == TFormBorderStyle::bsSizeable)
         flags |= Qt::WindowMaximizeButtonHint;
+    // The title bar is the window's own. Qt drops the hint beside any hint of
+    // a title bar's (QWidget's adjustFlags).
+    if (Handle().client) flags = Qt::Window | Qt::FramelessWindowHint;
     QtWidget(this)->setWindowFlags(flags);
 }
 
 void TForm::UpdateSize() {
+    QWidget* client = Handle().client;
+    const int bar = client ? TitleBar::Height(*QtWidget(this)) : 0;
+    if (client) client->setGeometry(0, bar, clientWidth_, clientHeight_);
     if (borderStyle_ == TFormBorderStyle::bsSingle) {
-        QtWidget(this)->setFixedSize(clientWidth_, clientHeight_);
+        QtWidget(this)->setFixedSize(clientWidth_, clientHeight_ + bar);
     } else {
         QtWidget(this)->setMinimumSize(0, 0);
         QtWidget(this)->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        QtWidget(this)->resize(clientWidth_, clientHeight_);
+        QtWidget(this)->resize(clientWidth_, clientHeight_ + bar);
     }
 }
 

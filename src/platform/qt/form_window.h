@@ -19,6 +19,10 @@ public:
     // The help key (F1), which no control in the window takes for itself.
     std::function<void()> help;
     ScreenKeeper* keeper = nullptr;  // a child of the window
+    // Whether the window's controls draw their keyboard focus: from the first
+    // key that the user presses in it, as GTK's focus-visible and Windows'
+    // keyboard cues do. Until then the focus is there, only not drawn.
+    bool focusShown = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -32,6 +36,11 @@ protected:
     // compositor may maximise on its own keys.
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
+        // Adwaita draws controls flat in a window that is not active, as
+        // GTK's backdrop does, but Qt repaints on activation only where the
+        // palette's active and inactive colours differ, and Adwaita's are
+        // alike: only the control that took the focus was drawn again.
+        if (event->type() == QEvent::ActivationChange) update();
         if (event->type() != QEvent::WindowStateChange || (windowFlags() & Qt::WindowMaximizeButtonHint)) return;
         constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
         if (!(windowState() & kLarger)) return;

@@ -41,6 +41,12 @@ void TApplication::Initialize(int& argc, char** argv) {
         QtStarted started = StartQt(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
         peer_->ownQApplication = std::move(started.application);
         chosen = started.chosen;
+        // Qt 6.8 frames a window on GNOME as GNOME does (its "adwaita"
+        // decorations); elsewhere, and before, with its own, "bradient".
+        const bool gnomesFrame = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) &&
+                                 qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
+        peer_->ownTitleBars = started.compositorLeavesFrames && !gnomesFrame &&
+                              QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     }
     peer_->requestedPosition = chosen.position;
     // Whoever ends Qt, the forms go first, while their widgets can still go.
@@ -77,7 +83,8 @@ void TApplication::ShowBox(BoxIcon icon, const std::string& text, const std::str
     const QMessageBox::Icon shown = icon == BoxIcon::error         ? QMessageBox::Critical
                                     : icon == BoxIcon::information ? QMessageBox::Information
                                                                    : QMessageBox::NoIcon;
-    ShowMessageBox(shown, text, caption, mainForm_ ? QtWidget(mainForm_) : nullptr, peer_->dialogs);
+    ShowMessageBox(shown, text, caption, mainForm_ ? QtWidget(mainForm_) : nullptr, peer_->look, peer_->dialogs,
+                   peer_->ownTitleBars);
 }
 
 std::string TApplication::StyleName() const { return QApplication::style()->name().toStdString(); }

@@ -18,6 +18,9 @@ struct ApplicationPeer {
     ModalDialogs dialogs;
     // Where the user asked for the first window placed to go.
     std::optional<RequestedPosition> requestedPosition;
+    // Whether windows draw their own title bars (title_bar.h): on Wayland,
+    // where the compositor frames nothing, unless Qt frames them as GNOME's.
+    bool ownTitleBars = false;
 };
 
 inline ApplicationPeer& QtApplication() { return Application->Peer(); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+// The title bar of a window whose frame nobody else draws: on a Wayland
+// compositor that leaves frames to its clients (GNOME's), where Qt's own
+// frame (Qt 6.4's) clips the title of a window this narrow, offers minimise
+// and maximise that a window of fixed size must not have, and stays white on
+// a dark window. Drawn as GNOME draws a header bar, in the window's own
+// faces: the title centred, elided with "…" where it must be, and a close
+// button; a drag on it moves the window. The window is frameless to Qt.
+//
+// A child of its window, along the window's top edge; what the window shows
+// goes below `Height()`.
+class TitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TitleBar(QWidget* window);
+
+    // The bar's height in a window: from the desktop's font, as GNOME's.
+    static int Height(const QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRect CloseButton() const;
+
+    bool closePressed_ = false;
+    bool overClose_ = false;
+};
