@@ -14,8 +14,10 @@ every connection's first packet, as one behind a black hole. "udp-silent"
 reads datagrams at HOST:PORT and answers none: a name server that does not
 answer. "x-once" is an X server that answers its first client's connection
 setup (with a refusal, which is an answer all the same) and never says a
-word to a later one. "bus-once" is a D-Bus bus that authenticates its clients and
-answers their Hello, and then never a word more.
+word to a later one. "x-setup" is an X server that accepts every client's
+connection setup, with a screen, and then answers no request. "bus-once" is
+a D-Bus bus that authenticates its clients and answers their Hello, and then
+never a word more.
 Usage: fake_peer.py MODE SOCKET_PATH (an "@" first for Linux's abstract
 namespace). Runs until killed."""
 import socket
@@ -66,7 +68,8 @@ server.listen(16)
 
 def answer_sync(connection):
     """Reads requests until wl_display.sync (object 1, opcode 0) and sends
-    its callback's done event."""
+    its callback's done event, and the display's delete_id of the callback,
+    as libwayland's compositors do."""
     data = b""
     while True:
         chunk = connection.recv(4096)
@@ -80,9 +83,24 @@ def answer_sync(connection):
                 break
             if sender == 1 and opcode == 0:
                 callback = struct.unpack("<I", data[8:12])[0]
-                connection.sendall(struct.pack("<III", callback, 12 << 16 | 0, 1))
+                connection.sendall(struct.pack("<III", callback, 12 << 16 | 0, 1) +
+                                   struct.pack("<III", 1, 12 << 16 | 1, callback))
                 return
             data = data[size:]
+
+
+def x_setup():
+    """An X server's acceptance of a connection setup, little-endian: one
+    screen of 640 x 480, 24 bits deep, in one TrueColor visual."""
+    vendor = b"fake"
+    formats = struct.pack("<BBB5x", 1, 1, 32) + struct.pack("<BBB5x", 24, 32, 32)
+    visual = struct.pack("<IBBHIII4x", 0x21, 4, 8, 256, 0xFF0000, 0xFF00, 0xFF)
+    depth = struct.pack("<BxH4x", 24, 1) + visual
+    screen = struct.pack("<IIIIIHHHHHHIBBBB", 0x100, 0x20, 0xFFFFFF, 0, 0, 640, 480, 169, 127, 1, 1, 0x21, 0, 0,
+                         24, 1) + depth
+    body = struct.pack("<IIIIHHBBBBBBBB4x", 1, 0x200000, 0x1FFFFF, 0, len(vendor), 65535, 1, 2, 0, 0, 32, 32, 8,
+                       255) + vendor + b"\0" * (-len(vendor) % 4) + formats + screen
+    return struct.pack("<BxHHH", 1, 11, 0, len(body) // 4) + body
 
 
 def bus_hello(connection):
@@ -120,6 +138,13 @@ while True:
         try:
             connection.recv(12)
             connection.sendall(bytes([0, 0, 11, 0, 0, 0, 0, 0]))  # Failed, no reason, protocol 11.0
+        except OSError:
+            pass
+    if mode == "x-setup":
+        connection.settimeout(2)
+        try:
+            connection.recv(4096)
+            connection.sendall(x_setup())
         except OSError:
             pass
     if mode == "bus-once":

@@ -42,10 +42,22 @@ wait_for() {
 }
 
 # X servers at display numbers of the test's own.
-x_number() { for n in $(seq 200 400); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { echo "$n"; return; }; done; }
+x_number() {
+    for n in $(seq 200 400); do
+        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix ||
+            { echo "$n"; return; }
+    done
+}
 silent_x=$(x_number); sockets+=(/tmp/.X11-unix/X$silent_x); fake silent /tmp/.X11-unix/X$silent_x
 hangup_x=$(x_number); sockets+=(/tmp/.X11-unix/X$hangup_x); fake hangup /tmp/.X11-unix/X$hangup_x
 once_x=$(x_number); sockets+=(/tmp/.X11-unix/X$once_x); fake x-once /tmp/.X11-unix/X$once_x
+setup_x=$(x_number); sockets+=(/tmp/.X11-unix/X$setup_x); fake x-setup /tmp/.X11-unix/X$setup_x
+# A frozen server on the abstract socket alone, as Xorg -nolisten unix has
+# it: a number whose path is free.
+abstract_x=$(x_number)
+/usr/bin/python3 "$here/fake_peer.py" full "@/tmp/.X11-unix/X$abstract_x" &
+pids+=($!)
+wait_for "grep -q '@/tmp/.X11-unix/X$abstract_x\$' /proc/net/unix"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stopped_x" >/dev/null 2>&1 &
 stopped_x_pid=$!
 pids+=($stopped_x_pid)
@@ -131,6 +143,10 @@ rows=(
     "X server, hanging up|status 1|turlikon: cannot start: the X server at :$hangup_x does not answer|DISPLAY=:$hangup_x"
     "X server, stopped|status 1|turlikon: cannot start: the X server at :$(cat "$work/stopped_x") does not answer|DISPLAY=:$(cat "$work/stopped_x")"
     "X server, answering the probe, then silent|status 1|turlikon: cannot start: the X server at :$once_x does not answer|DISPLAY=:$once_x"
+    # The accessibility bus named: the root window, whose read would ask the
+    # server too, is not read.
+    "X server, setting up, then answering no request|status 1|turlikon: cannot start: the X server at :$setup_x does not answer|DISPLAY=:$setup_x AT_SPI_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
+    "X server on its abstract socket alone, its queue full|status 1|turlikon: cannot start: the X server at :$abstract_x does not answer|DISPLAY=:$abstract_x"
     "X server, gone|status 1|turlikon: cannot open display :$(x_number)|DISPLAY=:$(x_number)"
     "Wayland compositor, silent|window|turlikon: the Wayland compositor at silent-wayland does not answer: going to X11|WAYLAND_DISPLAY=silent-wayland"
     "Wayland compositor, hanging up|window|turlikon: the Wayland compositor at hangup-wayland does not answer: going to X11|WAYLAND_DISPLAY=hangup-wayland"
@@ -138,7 +154,8 @@ rows=(
     "Wayland compositor, gone|window||WAYLAND_DISPLAY=gone-wayland"
     "Wayland compositor, its queue full|window|turlikon: the Wayland compositor at full-wayland does not answer: going to X11|WAYLAND_DISPLAY=full-wayland"
     "Wayland answering without decorations, the X server silent|ends|turlikon: the X server at :$silent_x does not answer: staying on Wayland|WAYLAND_DISPLAY=once-for-x-wayland DISPLAY=:$silent_x"
-    "Wayland compositor chosen, handed over as a socket that never answers|status 1|turlikon: cannot start: no window after 30 s, while starting Qt on the window system|QT_QPA_PLATFORM=wayland /usr/bin/python3 $here/with_wayland_socket.py $XDG_RUNTIME_DIR/silent-wayland|40"
+    "Wayland compositor chosen, handed over as a socket that never answers|status 1|turlikon: cannot start: the Wayland compositor that handed over its connection does not answer|QT_QPA_PLATFORM=wayland /usr/bin/python3 $here/with_wayland_socket.py $XDG_RUNTIME_DIR/silent-wayland"
+    "Wayland compositor handed over as a socket that never answers, an X server there|window|turlikon: the Wayland compositor that handed over its connection does not answer: going to X11|/usr/bin/python3 $here/with_wayland_socket.py $XDG_RUNTIME_DIR/silent-wayland"
     "Wayland compositor chosen, silent|status 1|turlikon: cannot start: the Wayland compositor at silent-wayland does not answer|WAYLAND_DISPLAY=silent-wayland QT_QPA_PLATFORM=wayland"
     # Qt 6.4's Wayland plugin starts and then finds the connection broken;
     # Qt 6.8's fails to start, and the program says so.
@@ -146,7 +163,7 @@ rows=(
     "session manager, silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-silent"
     "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
     "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"
-    "session manager, answering its first exchange, then silent|status 1|turlikon: cannot start: no window after 30 s, while starting Qt on the window system|SESSION_MANAGER=local/$host:$work/sm-once|40"
+    "session manager, answering its byte order, then silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-once"
     "session manager, gone|window||SESSION_MANAGER=local/$host:$work/sm-gone"
     "session bus, silent|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-silent"
     "session bus, garbage|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-garbage"

@@ -4,7 +4,9 @@
 
 #include <limits>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "control_peer.h"
@@ -113,6 +115,24 @@ private slots:
         QCOMPARE(ReadStartFile("/dev/zero", 1000), std::nullopt);
         QCOMPARE(ReadStartFile(dir, 1000), std::nullopt);
         QCOMPARE(ReadStartFile(dir + "/missing", 1000), std::nullopt);
+        // Settings linked from elsewhere are read; a link to a FIFO is not.
+        QCOMPARE(symlink((dir + "/small").c_str(), (dir + "/linked").c_str()), 0);
+        QCOMPARE(symlink((dir + "/fifo").c_str(), (dir + "/linked-fifo").c_str()), 0);
+        QCOMPARE(ReadStartFile(dir + "/linked", 1000), std::optional<std::string>("IBUS_ADDRESS=unix:path=/x\n"));
+        QCOMPARE(ReadStartFile(dir + "/linked-fifo", 1000), std::nullopt);
+        // What is not a regular file is not even opened: opening a device
+        // may do what the device does. inotify sees every open.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, (dir + "/fifo").c_str(), IN_OPEN) >= 0);
+        QVERIFY(inotify_add_watch(watch, (dir + "/small").c_str(), IN_OPEN) >= 0);
+        QCOMPARE(ReadStartFile(dir + "/fifo", 1000), std::nullopt);
+        QCOMPARE(ReadStartFile(dir + "/linked-fifo", 1000), std::nullopt);
+        alignas(inotify_event) char events[4096];
+        QCOMPARE(read(watch, events, sizeof events), ssize_t{-1});  // none
+        QVERIFY(ReadStartFile(dir + "/small", 1000));
+        QVERIFY(read(watch, events, sizeof events) > 0);  // and the watch does see an open
+        close(watch);
         // The scheme's file as a FIFO: the palette the program started with.
         QPalette started;
         started.setColor(QPalette::Window, QColor(7, 8, 9));

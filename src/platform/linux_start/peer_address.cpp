@@ -32,6 +32,11 @@ std::optional<XDisplay> ParseXDisplay(std::string_view display) {
     parsed.number = std::string(rest.substr(0, rest.find('.')));
     if (parsed.number.empty() || parsed.number.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
+    if (const std::size_t dot = rest.find('.'); dot != std::string_view::npos) {
+        const std::string_view screen = rest.substr(dot + 1);
+        if (std::from_chars(screen.data(), screen.data() + screen.size(), parsed.screen).ec != std::errc())
+            parsed.screen = 0;
+    }
     parsed.local = parsed.host.empty() || parsed.host == "unix";
     if (parsed.local) return parsed;
     // A number past any int is out of range here, never an exception.

@@ -16,6 +16,7 @@ struct XDisplay {
     std::string number;     // digits only
     bool local = true;      // reached through /tmp/.X11-unix
     int tcpPort = 0;        // 6000 + number, where not local
+    int screen = 0;         // after the number's ".", as xcb reads it
 };
 // nullopt where the name is not one this reading knows (a path, say, or a
 // number out of range for a port): the probe leaves it to Qt.

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 #include <wayland-client.h>
+#include <X11/Xauth.h>
+#include <atomic>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -44,26 +46,50 @@ private:
     Clock::time_point end_;
 };
 
+// The name lookups of WithinDeadline that have not ended yet: they read the
+// environment.
+struct Running {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+Running& RunningLookups() {
+    static Running* const running = new Running;  // outlives the threads that end after exit
+    return *running;
+}
+
 // Runs `work` on a thread of its own, and waits for it no longer than the
 // deadline: `late` where it has not finished by then, and it is left to end
 // by itself (a library's blocking call cannot be called off); `none` where
-// no thread can be had.
+// no thread can be had. Counted in `running` for as long as it runs, where
+// given.
 template <typename Result, typename Work>
-Result WithinDeadline(Work work, const Deadline& deadline, Result late, Result none) {
+Result WithinDeadline(Work work, const Deadline& deadline, Result late, Result none, Running* running = nullptr) {
     struct Shared {
         std::mutex lock;
         std::condition_variable done;
         std::optional<Result> result;
     };
     const auto shared = std::make_shared<Shared>();
+    const auto count = [running](int by) {
+        if (!running) return;
+        const std::lock_guard held(running->lock);
+        running->count += by;
+        running->ended.notify_all();
+    };
+    count(1);
     try {
-        std::thread([shared, work = std::move(work)] {
+        std::thread([shared, work = std::move(work), count] {
             Result result = work();
-            const std::lock_guard held(shared->lock);
-            shared->result = std::move(result);
-            shared->done.notify_all();
+            {
+                const std::lock_guard held(shared->lock);
+                shared->result = std::move(result);
+                shared->done.notify_all();
+            }
+            count(-1);
         }).detach();
     } catch (const std::system_error&) {
+        count(-1);
         return none;
     }
     std::unique_lock held(shared->lock);
@@ -183,7 +209,7 @@ Resolved Resolve(const std::string& host, const std::string& port, const Deadlin
             }
             return resolved;
         },
-        deadline, {Answer::silent, {}}, {Answer::notProbed, {}});
+        deadline, {Answer::silent, {}}, {Answer::notProbed, {}}, &RunningLookups());
 }
 
 // This machine's own names are its loopback, as Xlib and libdbus take them.
@@ -257,8 +283,12 @@ Connected ConnectX(const std::string& display, const Deadline& deadline) {
     if (!parsed) return {Socket(), Answer::notProbed};
     if (parsed->local) {
         const std::string path = "/tmp/.X11-unix/X" + parsed->number;
+        // As Xlib does: the abstract socket first, the path where there is
+        // none. An abstract socket that is there but silent is the server's
+        // answer: its path, asked after the deadline, would read as gone.
         Connected abstract = ConnectUnix(path, true, deadline);
-        return abstract.socket.Connected() ? std::move(abstract) : ConnectUnix(path, false, deadline);
+        if (abstract.socket.Connected() || abstract.failure == Answer::silent) return abstract;
+        return ConnectUnix(path, false, deadline);
     }
     return ConnectTcp(parsed->host, std::to_string(parsed->tcpPort), deadline);
 }
@@ -437,7 +467,19 @@ Answer XServer(const std::string& display, std::chrono::milliseconds within) {
         reply[0] < 0 || reply[0] > 2)
         return Answer::silent;
     std::string rest(static_cast<std::size_t>(static_cast<unsigned char>(reply[6]) | static_cast<unsigned char>(reply[7]) << 8) * 4, '\0');
-    return Receive(fd, rest.data(), rest.size(), deadline) ? Answer::answers : Answer::silent;
+    if (!Receive(fd, rest.data(), rest.size(), deadline)) return Answer::silent;
+    if (reply[0] != 1) return Answer::answers;  // refused, or asked to authenticate: Xlib gives up at once
+    // Accepted: one request that needs a reply (GetInputFocus), as xcb's
+    // first ones do. A server that sets up and then answers nothing would
+    // keep Qt's first request waiting for ever.
+    static constexpr char getInputFocus[4] = {43, 0, 1, 0};
+    char answer[32];
+    if (!Send(fd, std::string_view(getInputFocus, sizeof getInputFocus), deadline)) return Answer::silent;
+    // Its reply (1) or an error (0); an event (2 and up) first is read past.
+    for (;;) {
+        if (!Receive(fd, answer, sizeof answer, deadline)) return Answer::silent;
+        if (answer[0] == 0 || answer[0] == 1) return Answer::answers;
+    }
 }
 
 Compositor WaylandCompositor(std::chrono::milliseconds within) {
@@ -497,6 +539,82 @@ Compositor WaylandCompositor(std::chrono::milliseconds within) {
     return {seen.done ? Answer::answers : Answer::silent, seen.decorationManager};
 }
 
+namespace {
+
+// ICE's minor opcodes, of its own protocol (major opcode 0).
+constexpr char kIceError = 0;
+constexpr char kIceConnectionSetup = 2;
+constexpr char kIceConnectionReply = 3;
+constexpr char kIceAuthRequired = 4;
+
+// ConnectionSetup, little-endian as our byte-order message said: ICE 1.0,
+// no authentication protocols, none required.
+std::string IceConnectionSetup() {
+    std::string message = {0, kIceConnectionSetup, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto text = [&message](std::string_view value) {  // STRING: its length, then padded to 4
+        message += static_cast<char>(value.size());
+        message += '\0';
+        message += value;
+        message.resize((message.size() + 3) / 4 * 4, '\0');
+    };
+    text("Turlikon");  // vendor
+    text("1.0");       // release
+    message += {1, 0, 0, 0};  // VERSION 1.0
+    message.resize((message.size() + 7) / 8 * 8, '\0');
+    const auto units = static_cast<std::uint32_t>((message.size() - 8) / 8);
+    std::memcpy(&message[4], &units, 4);
+    return message;
+}
+
+}  // namespace
+
+Answer HandedOverCompositor(int fd, std::chrono::milliseconds within) {
+    const Deadline deadline(within);
+    // wl_display (1).sync (opcode 0, 12 bytes) with the callback's new id 2.
+    constexpr std::uint32_t kDisplay = 1, kCallback = 2;
+    const std::uint32_t sync[3] = {kDisplay, 12u << 16 | 0, kCallback};
+    // Its descriptor blocks, as the compositor made it: every call here
+    // waits only in poll.
+    std::size_t sent = 0;
+    while (sent < sizeof sync) {
+        const ssize_t moved = send(fd, reinterpret_cast<const char*>(sync) + sent, sizeof sync - sent,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (moved > 0) sent += static_cast<std::size_t>(moved);
+        else if (moved < 0 && errno == EINTR) continue;
+        else if (moved < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) continue;
+        else return Answer::silent;
+    }
+    const auto read = [fd, &deadline](char* into, std::size_t size) {
+        while (size > 0) {
+            const ssize_t moved = recv(fd, into, size, MSG_DONTWAIT);
+            if (moved > 0) {
+                into += moved;
+                size -= static_cast<std::size_t>(moved);
+            } else if (moved < 0 && errno == EINTR) {
+                continue;
+            } else if (!(moved < 0 && errno == EAGAIN && WaitFor(fd, POLLIN, deadline))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The callback's done, then the display's delete_id of it; an error of
+    // the display's is an answer too. Only whole messages are read.
+    for (bool done = false;;) {
+        std::uint32_t header[2];
+        if (!read(reinterpret_cast<char*>(header), sizeof header)) return Answer::silent;
+        const std::uint32_t size = header[1] >> 16, opcode = header[1] & 0xffff;
+        if (size < 8 || size > 4096) return Answer::silent;
+        std::string body(size - 8, '\0');
+        if (!read(body.data(), body.size())) return Answer::silent;
+        std::uint32_t first = 0;
+        if (body.size() >= 4) std::memcpy(&first, body.data(), 4);
+        if (header[0] == kCallback && opcode == 0) done = true;
+        else if (header[0] == kDisplay && opcode == 0) return Answer::answers;  // error
+        else if (header[0] == kDisplay && opcode == 1 && first == kCallback) return done ? Answer::answers : Answer::silent;
+    }
+}
+
 Answer SessionManager(const std::string& address, std::chrono::milliseconds within) {
     const Deadline deadline(within);
     // "local/host:/tmp/.ICE-unix/123,unix/host:/tmp/.ICE-unix/123,tcp/host:port",
@@ -535,7 +653,17 @@ Answer SessionManager(const std::string& address, std::chrono::milliseconds with
         const bool answered = Send(fd, std::string_view(byteOrder, sizeof byteOrder), deadline) &&
                               Receive(fd, reply, sizeof reply, deadline) && reply[0] == 0 && reply[1] == 1 &&
                               (reply[2] == 0 || reply[2] == 1);
-        return answered ? Answer::answers : Answer::silent;
+        if (!answered) return Answer::silent;
+        // Then the connection's setup, which libICE waits for without a
+        // deadline: offering no authentication, it is answered all the same,
+        // with the connection, a demand to authenticate, or an error.
+        const bool little = reply[2] == 0;
+        if (!Send(fd, IceConnectionSetup(), deadline) || !Receive(fd, reply, sizeof reply, deadline) || reply[0] != 0 ||
+            (reply[1] != kIceError && reply[1] != kIceConnectionReply && reply[1] != kIceAuthRequired))
+            return Answer::silent;
+        std::string rest(static_cast<std::size_t>(ReadU32(reply + 4, little)) * 8, '\0');
+        if (rest.size() > 65536 || !Receive(fd, rest.data(), rest.size(), deadline)) return Answer::silent;
+        return Answer::answers;
     }
     return result;
 }
@@ -567,12 +695,42 @@ SessionBus SessionBusAndAccessibility(const std::string& address, std::chrono::m
 
 namespace {
 
-AccessibilityBus ReadRootWindowBus(const std::string& display, const Deadline& deadline) {
+// The X authority file's cookie for a display, as Xlib and xcb find it: read
+// here, before any thread, since the file's name comes from the
+// environment. Local connections, and TCP ones to this machine's loopback,
+// go by the machine's name.
+struct XCookie {
+    std::string name, data;
+};
+XCookie CookieFor(const peer_address::XDisplay& display) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const bool loopback = display.local || display.host.empty() || display.host == "localhost" ||
+                          display.host == "127.0.0.1" || display.host == host;
+    if (!loopback) return {};  // another machine's: by its address, which only its lookup gives
+    static char cookieName[] = "MIT-MAGIC-COOKIE-1";
+    char* names[] = {cookieName};
+    const int lengths[] = {static_cast<int>(sizeof cookieName - 1)};
+    Xauth* found = XauGetBestAuthByAddr(FamilyLocal, static_cast<unsigned short>(std::strlen(host)), host,
+                                        static_cast<unsigned short>(display.number.size()), display.number.c_str(), 1,
+                                        names, lengths);
+    if (!found) return {};
+    XCookie cookie{std::string(found->name, found->name_length), std::string(found->data, found->data_length)};
+    XauDisposeAuth(found);
+    return cookie;
+}
+
+AccessibilityBus ReadRootWindowBus(Socket server, const XCookie& cookie, int screenNumber, const Deadline& deadline) {
     // xcb's own connection setup, which waits without a deadline: this runs
-    // on a thread of its own (below).
-    int screenNumber = 0;
+    // on a thread of its own (below), and reads nothing from the
+    // environment, which the start may change once the deadline has passed.
+    std::string authName = cookie.name, authData = cookie.data;
+    xcb_auth_info_t auth{static_cast<int>(authName.size()), authName.data(), static_cast<int>(authData.size()),
+                         authData.data()};
+    const int fd = server.Release();
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // xcb's own reads block
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(display.c_str(), &screenNumber), &xcb_disconnect);
+        xcb_connect_to_fd(fd, authName.empty() ? nullptr : &auth), &xcb_disconnect);  // the descriptor is its own now
     if (xcb_connection_has_error(connection.get())) return {Answer::gone, {}};
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
@@ -598,8 +756,22 @@ AccessibilityBus ReadRootWindowBus(const std::string& display, const Deadline& d
 // the deadline, and left to end by itself where it outlives it.
 AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within) {
     const Deadline deadline(within);
-    return WithinDeadline<AccessibilityBus>([display, deadline] { return ReadRootWindowBus(display, deadline); },
-                                            deadline, {Answer::silent, {}}, {Answer::notProbed, {}});
+    const std::optional<peer_address::XDisplay> parsed = peer_address::ParseXDisplay(display);
+    if (!parsed) return {Answer::notProbed, {}};
+    Connected server = ConnectX(display, deadline);
+    if (!server.socket.Connected()) return {server.failure, {}};
+    const XCookie cookie = CookieFor(*parsed);
+    const int screen = parsed->screen;
+    auto socket = std::make_shared<Socket>(std::move(server.socket));
+    return WithinDeadline<AccessibilityBus>(
+        [socket, cookie, screen, deadline] { return ReadRootWindowBus(std::move(*socket), cookie, screen, deadline); },
+        deadline, {Answer::silent, {}}, {Answer::notProbed, {}});
+}
+
+void AwaitLateLookups() {
+    Running& running = RunningLookups();
+    std::unique_lock held(running.lock);
+    running.ended.wait(held, [&] { return running.count == 0; });
 }
 
 }  // namespace peer_probe

@@ -36,6 +36,12 @@ struct Compositor {
 };
 Compositor WaylandCompositor(std::chrono::milliseconds within = kWithin);
 
+// The compositor on a connection handed over (WAYLAND_SOCKET's descriptor):
+// a wl_display.sync and its done, in the protocol's own bytes, so that the
+// connection is left as a new one is for Qt: the callback's id freed again,
+// nothing unread. Nothing else is asked: a registry could not be let go.
+Answer HandedOverCompositor(int fd, std::chrono::milliseconds within = kWithin);
+
 // SESSION_MANAGER's session manager (ICE): its byte-order message.
 Answer SessionManager(const std::string& address, std::chrono::milliseconds within = kWithin);
 
@@ -64,5 +70,13 @@ SessionBus SessionBusAndAccessibility(const std::string& address, std::chrono::m
 // root window (AT_SPI_BUS), where Qt's bridge on X11 also connects, whether
 // or not a screen reader is on. It stays there after the bus has stopped.
 AccessibilityBus XAccessibilityBusAddress(const std::string& display, std::chrono::milliseconds within = kWithin);
+
+// Waits until every name lookup (getaddrinfo) that outlived its probe's
+// deadline has ended: a lookup reads the environment, and glibc's setenv is
+// not safe beside a getenv. The other probes that can outlive theirs (xcb's
+// setup) are handed what they need before their threads start, and read
+// nothing of it. A resolver gives up within its own timeouts; the start's
+// watch bounds the wait all the same.
+void AwaitLateLookups();
 
 }  // namespace peer_probe

@@ -142,6 +142,9 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
                               (foundAnswer.valid() && foundAnswer.get() == Answer::silent) || namedSilent;
     }
     const bool ibusSilent = asked.ibusAnswer.valid() && asked.ibusAnswer.get() == Answer::silent;
+    // A lookup of a host's name that outlived its deadline may still read
+    // the environment.
+    peer_probe::AwaitLateLookups();
 
     std::vector<std::string> notes;
     if (managerSilent) {

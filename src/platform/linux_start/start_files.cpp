@@ -68,11 +68,21 @@ std::vector<LibraryFile> LibraryFiles() {
 }  // namespace
 
 std::optional<std::string> ReadStartFile(const std::string& path, std::size_t most) {
+    // Known to be a regular file before it is opened: opening a device, even
+    // without blocking, may do what the device does (rewind a tape, hang up
+    // a modem line). A link is followed to what it names, as users link
+    // their settings from elsewhere.
+    struct stat before {};
+    if (lstat(path.c_str(), &before) != 0) return std::nullopt;
+    if (S_ISLNK(before.st_mode) && stat(path.c_str(), &before) != 0) return std::nullopt;
+    if (!S_ISREG(before.st_mode)) return std::nullopt;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat about {};
     std::optional<std::string> text;
-    if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode)) {
+    // The same file: not one put in its place since.
+    if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && about.st_dev == before.st_dev &&
+        about.st_ino == before.st_ino) {
         text.emplace();
         char chunk[4096];
         while (text->size() < most) {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <climits>
+#include <cstdlib>
 
 #include "peer_probe.h"
 
@@ -20,7 +22,20 @@ WindowSystemChoice Choose(const std::string& chosenPlatform, const std::string& 
     // A connection handed over can be taken by one client only: Qt's.
     const bool canAskWayland = !wayland.empty() && !qEnvironmentVariableIsSet("WAYLAND_SOCKET");
 
-    if (canAskWayland && (!userChose || platform.starts_with("wayland"))) {
+    const std::string handedOver = Env("WAYLAND_SOCKET");
+    if (!handedOver.empty() && (!userChose || platform.starts_with("wayland"))) {
+        char* end = nullptr;
+        const long fd = std::strtol(handedOver.c_str(), &end, 10);
+        // Not a descriptor: Qt's Wayland plugin fails at once.
+        if (end == handedOver.c_str() || *end || fd < 0 || fd > INT_MAX) return {};
+        // Whether it frames windows is not asked (see HandedOverCompositor).
+        compositor = {peer_probe::HandedOverCompositor(static_cast<int>(fd)), true};
+        if (compositor.answer == Answer::silent) {
+            const std::string why = "the Wayland compositor that handed over its connection does not answer";
+            if (userChose || display.empty()) return {"cannot start: " + why, true, {}, {}};
+            return {why + ": going to X11", false, display, "xcb"};
+        }
+    } else if (canAskWayland && (!userChose || platform.starts_with("wayland"))) {
         compositor = peer_probe::WaylandCompositor();
         if (compositor.answer == Answer::silent) {
             const std::string why = "the Wayland compositor at " + wayland + " does not answer";
