@@ -37,8 +37,12 @@ shot() {  # a screenshot of weston's output into $work/$1.png
     (cd "$work" && weston-screenshooter >/dev/null 2>&1)
     mv "$work"/wayland-screenshot-*.png "$work/$1.png" 2>/dev/null
 }
-# Where OCR finds a word in a shot: x y width height of its box.
-find_word() { tesseract "$work/$1.png" - tsv 2>/dev/null | awk -F'\t' -v w="$2" '$12 == w {print $7, $8, $9, $10; exit}'; }
+# Where OCR finds a word in a shot: x y width height of its box; the lowest
+# where there are more (the heading's "Turlikon" is below the title bar's).
+find_word() {
+    tesseract "$work/$1.png" - tsv 2>/dev/null | awk -F'\t' -v w="$2" '$12 == w {found = $7 " " $8 " " $9 " " $10}
+        END {if (found != "") print found}'
+}
 read_region() {  # shot x y w h: the text there, scaled up for OCR
     convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace Gray -resize 400% "$work/region.png"
     tesseract "$work/region.png" - --psm 7 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'

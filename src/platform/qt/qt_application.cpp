@@ -41,11 +41,9 @@ void TApplication::Initialize(int& argc, char** argv) {
         QtStarted started = StartQt(argc, argv, title_, QCoreApplication::applicationVersion().toStdString());
         peer_->ownQApplication = std::move(started.application);
         chosen = started.chosen;
-        // Qt 6.8 frames a window on GNOME as GNOME does (its "adwaita"
-        // decorations); elsewhere, and before, with its own, "bradient".
-        const bool gnomesFrame = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) &&
-                                 qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
-        peer_->ownTitleBars = started.compositorLeavesFrames && !gnomesFrame &&
+        // Qt's own frames there, 6.4's "bradient" and 6.8's "adwaita" on
+        // GNOME, stay white on a dark window.
+        peer_->ownTitleBars = started.compositorLeavesFrames &&
                               QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     }
     peer_->requestedPosition = chosen.position;

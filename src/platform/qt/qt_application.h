@@ -19,7 +19,7 @@ struct ApplicationPeer {
     // Where the user asked for the first window placed to go.
     std::optional<RequestedPosition> requestedPosition;
     // Whether windows draw their own title bars (title_bar.h): on Wayland,
-    // where the compositor frames nothing, unless Qt frames them as GNOME's.
+    // where the compositor frames nothing.
     bool ownTitleBars = false;
 };
 

@@ -4,9 +4,9 @@
 
 // The title bar of a window whose frame nobody else draws: on a Wayland
 // compositor that leaves frames to its clients (GNOME's), where Qt's own
-// frame (Qt 6.4's) clips the title of a window this narrow, offers minimise
-// and maximise that a window of fixed size must not have, and stays white on
-// a dark window. Drawn as GNOME draws a header bar, in the window's own
+// frame stays white on a dark window (Qt 6.4's and 6.8's alike), and 6.4's
+// clips the title of a window this narrow and offers minimise and maximise
+// that a window of fixed size must not have. Drawn as GNOME draws a header bar, in the window's own
 // faces: the title centred, elided with "…" where it must be, and a close
 // button; a drag on it moves the window. The window is frameless to Qt.
 //
