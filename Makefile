@@ -149,14 +149,16 @@ screenshot-windows: deps-test
 
 # Speed, cost and fairness of the draw, in a real X server (see bench/);
 # then the 64-bit Windows program's, under Wine. Both tables are printed
-# whatever the first one finds; a goal missed in either fails.
+# whatever the first one finds; a goal missed in either fails. Its figures go
+# to the bench's build folder; `make bench PLOTS_DIR=docs` redraws docs'.
+PLOTS_DIR ?= $(BUILD_DIR)-bench
 bench: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench -DTURLIKON_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)-bench --parallel $(JOBS)
 	cmake -S . -B $(BUILD_DIR)-bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DTURLIKON_BENCH=ON -DTURLIKON_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench-windows --parallel $(JOBS)
-	status=0; bench/run_bench.sh $(BUILD_DIR)-bench || status=1; \
+	status=0; PLOTS_DIR=$(PLOTS_DIR) bench/run_bench.sh $(BUILD_DIR)-bench || status=1; \
 	tests/e2e/run_under_x.sh bench/run_bench_windows.sh $(BUILD_DIR)-bench-windows || status=1; exit $$status
 
 # Ten minutes of drawing, then thousands of presses: memory, descriptors and

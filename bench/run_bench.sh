@@ -3,7 +3,8 @@
 # reference, the bare 1 kHz wake-up floor and the paint floor, then with every
 # CPU loaded, then fairness and sleep when stopped. Prints one table
 # (Markdown) with each goal met or not, and exits 1 when one is not. Draws
-# the fairness and the cost as SVG into PLOTS_DIR (docs/ by default).
+# the fairness and the cost as SVG into PLOTS_DIR (BUILD_DIR by default:
+# the tracked ones in docs/ change only when asked, PLOTS_DIR=docs).
 # Usage: run_bench.sh BUILD_DIR [SECONDS] [STOPS]
 set -eu
 bench=$1/bench
@@ -42,32 +43,41 @@ goal() {  # figure, measured, value, op, goal
     echo "| $1 | $2 | $met |"
 }
 
-# The floors and the program take turns three times, and each figure is the
-# middle one of its three: a passing load on the machine moves one run, not
-# the result.
-echo "measuring the floor, the paint floor and the program three times each, and the naive reference, $seconds s each ..." >&2
-for round in 1 2 3; do
-    "$bench/bench_floor" "$seconds" >"$work/floor.$round"
-    "$bench/bench_paint_floor" "$seconds" $xvfb >"$work/paint.$round" 2>/dev/null
-    "$bench/bench_turlikon" draw "$seconds" $xvfb >"$work/program.$round" 2>/dev/null
+# The paint floor and the program take turns seven times, half as long each
+# as the other runs, the 1 kHz floor among the first three; each figure is
+# the middle one of its runs: a passing load on the machine moves one run,
+# not the result.
+pairs=7
+pair_seconds=$(( seconds > 9 ? seconds / 2 : seconds ))
+echo "measuring the paint floor and the program $pairs times each, $pair_seconds s each, the floor three times and the naive reference, $seconds s each ..." >&2
+for round in $(seq $pairs); do
+    [ "$round" -gt 3 ] || "$bench/bench_floor" "$seconds" >"$work/floor.$round"
+    "$bench/bench_paint_floor" "$pair_seconds" $xvfb >"$work/paint.$round" 2>/dev/null
+    "$bench/bench_turlikon" draw "$pair_seconds" $xvfb >"$work/program.$round" 2>/dev/null
 done
 "$bench/bench_naive" "$seconds" $xvfb >"$work/naive" 2>/dev/null
-median_of_runs() {  # name: writes $work/name with each key's median over name.1..3
+median_of_runs() {  # name: writes $work/name with each key's median over its runs name.1, name.2 ...
     for key in $(sed 's/=.*//' "$work/$1.1"); do
-        printf "%s=%s\n" "$key" "$(sed -n "s/^$key=//p" "$work/$1".[123] | sort -g | sed -n 2p)"
+        printf "%s=%s\n" "$key" "$(sed -n "s/^$key=//p" "$work/$1".[0-9]* | sort -g |
+            awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
     done >"$work/$1"
 }
 median_of_runs floor
 median_of_runs paint
 median_of_runs program
 # Against the paint floor, pair by pair: each round's program beside the
-# floor run just before it, whatever the machine was doing then.
-pair_ratios=$(for round in 1 2 3; do
+# floor run just before it, whatever the machine was doing then. Of seven
+# ratios in order, the 2nd and the 6th hold the true middle between them
+# 87.5 % of the time, whatever the spread (the order statistics' binomial).
+pair_ratios=$(for round in $(seq $pairs); do
     ratio "$(value cpu_percent "$work/program.$round")" "$(value cpu_percent "$work/paint.$round")"; echo
 done | sort -g | paste -sd' ')
-paint_ratio=$(echo "$pair_ratios" | awk '{ print $2 }')
-lost_in_any=$(cat "$work"/program.[123] | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
-extra_in_any=$(cat "$work"/program.[123] | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
+paint_ratio=$(echo "$pair_ratios" | awk '{ print $4 }')
+paint_low=$(echo "$pair_ratios" | awk '{ print $2 }')
+paint_high=$(echo "$pair_ratios" | awk '{ print $6 }')
+paint_met=$(awk -v m="$paint_ratio" -v h="$paint_high" 'BEGIN { print (m <= 1.0 && h <= 1.05) ? 0 : 1 }')
+lost_in_any=$(cat "$work"/program.[0-9]* | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
+extra_in_any=$(cat "$work"/program.[0-9]* | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
 
 # On Wayland: weston nested in the same X server, as the suite runs it, with
 # the program and the paint floor as its clients; the "server" measured
@@ -147,6 +157,15 @@ to_screen() {  # window name, command...: the clicks' figures
 to_screen Turlikon "$1/src/window/turlikon" >"$work/click"
 to_screen "paint floor" "$bench/bench_paint_floor" click >"$work/pclick"
 
+echo "the start, from exec to the window drawn: the program and a bare Qt window, $pairs times each in turns ..." >&2
+for round in $(seq $pairs); do
+    "$bench/bench_start_to_screen" Turlikon "$1/src/window/turlikon" >"$work/start.$round" 2>/dev/null
+    "$bench/bench_start_to_screen" "bare window" "$bench/bench_paint_floor" window >"$work/bare.$round" 2>/dev/null
+done
+median_of_runs start
+median_of_runs bare
+start_ratio=$(ratio "$(value start_ms "$work/start")" "$(value start_ms "$work/bare")")
+
 echo "$stops Stops at random moments ..." >&2
 "$bench/bench_turlikon" fair "$stops" >"$work/fair" 2>/dev/null
 
@@ -159,10 +178,10 @@ program_cpu=$(value cpu_percent "$work/program")
 naive_cpu=$(value cpu_percent "$work/naive")
 row() { printf "| %s | %s | %s | %s |\n" "$1" "$(value "$2" "$work/program")" "$(value "$2" "$work/stressed")" "$(value "$2" "$work/naive")"; }
 
-goal "every tick counted: none lost or added in any of the three runs" "$lost_in_any lost, $extra_in_any added" "$((lost_in_any + extra_in_any))" "==" 0 >>"$work/goals"
+goal "every tick counted: none lost or added in any of the $pairs runs" "$lost_in_any lost, $extra_in_any added" "$((lost_in_any + extra_in_any))" "==" 0 >>"$work/goals"
 goal "every tick counted with all CPUs loaded (stress-ng)" "$(value ticks_share_percent "$work/stressed") %, $(value lost_ticks "$work/stressed") lost" "$(( $(value lost_ticks "$work/stressed") + $(value extra_ticks "$work/stressed") ))" "==" 0 >>"$work/goals"
 goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1.1)" "$(value wakeups_per_second "$work/program")" "$(value wakeups_per_second "$work/program")" "<=" "$most_wakeups" >>"$work/goals"
-goal "CPU at most 1.0× the paint floor: the middle of three interleaved pairs' ratios" "${paint_ratio}× (the pairs: ${pair_ratios// /×, }×)" "$paint_ratio" "<=" 1.0 >>"$work/goals"
+goal "CPU against the paint floor, over $pairs interleaved pairs: the middle ratio at most 1.0×, the upper end of its 87.5 % interval at most 1.05×" "${paint_ratio}×, within ${paint_low}× to ${paint_high}× (the pairs: ${pair_ratios// /×, }×)" "$paint_met" "==" 0 >>"$work/goals"
 goal "every tick counted as a Wayland client of weston, in each of three runs" "$wlost_in_any lost, $wextra_in_any added" "$((wlost_in_any + wextra_in_any))" "==" 0 >>"$work/goals"
 goal "as a Wayland client, paced by the compositor: no more main-thread wake-ups than the paint floor on its 60 Hz timer" "$(value wakeups_per_second "$work/wprogram") against $(value wakeups_per_second "$work/wpaint") a second" "$(value wakeups_per_second "$work/wprogram")" "<=" "$(value wakeups_per_second "$work/wpaint")" >>"$work/goals"
 goal "as a Wayland client, number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/wprogram") ms" "$(value oldest_repaint_ms "$work/wprogram")" "<=" "$frame_ms" >>"$work/goals"
@@ -174,6 +193,7 @@ goal "minimised: at most 1 main-thread wake-up a second" "$(value wakeups_per_se
 goal "minimised, then a Stop right after restoring: every tick counted" "$(value lost_ticks "$work/minimised") lost, $(value extra_ticks "$work/minimised") added (hidden: $(value hidden "$work/minimised"))" "$(( $(value lost_ticks "$work/minimised") + $(value extra_ticks "$work/minimised") + 1 - $(value hidden "$work/minimised") ))" "==" 0 >>"$work/goals"
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "a Stop's final number and heading on screen within a frame ($frame_ms ms) of the click, in each of 30" "$(value median_ms "$work/click") ms median, $(value max_ms "$work/click") ms at most" "$(value max_ms "$work/click")" "<=" "$frame_ms" >>"$work/goals"
+goal "the start, from exec to the window drawn, at most 1.1× a bare Qt window's (the middles of $pairs each, in turns)" "$(value start_ms "$work/start") ms against $(value start_ms "$work/bare") ms: ${start_ratio}×" "$start_ratio" "<=" 1.1 >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups before the first press (the program as it ships)" "$ready_wakeups a second" "$ready_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups with the About box open before the first press" "$about_wakeups a second" "$about_wakeups" "<=" 0 >>"$work/goals"
@@ -189,16 +209,22 @@ $(row "Oldest number at a repaint, ms behind" oldest_repaint_ms)
 $(row "CPU, % of a core" cpu_percent)
 $(row "X server CPU, % of a core" x_cpu_percent)
 | CPU against the 1 kHz floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | | $(ratio "$naive_cpu" "$floor_cpu")× |
-| CPU against the paint floor ($paint_cpu %), the middle of three pairs | ${paint_ratio}× | | $(ratio "$naive_cpu" "$paint_cpu")× |
+| CPU against the paint floor ($paint_cpu %), the middle of $pairs pairs (87.5 % interval) | ${paint_ratio}× (${paint_low}× to ${paint_high}×) | | $(ratio "$naive_cpu" "$paint_cpu")× |
 
 | From a click to the screen, of 30 clicks | Median, ms | Most, ms |
 |---|---|---|
 | Turlikon: Stop, to the final number and heading | $(value median_ms "$work/click") | $(value max_ms "$work/click") |
 | Paint floor: a click, to its repaint of the number | $(value median_ms "$work/pclick") | $(value max_ms "$work/pclick") |
 
-Turlikon's figures and the floors' are the middle of three runs each, taken
-in turns; against the paint floor, the ratio is the middle of the three
-rounds' own. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke
+| The start, from exec to the window drawn ($pairs each, in turns) | Median, ms |
+|---|---|
+| Turlikon, as it ships | $(value start_ms "$work/start") |
+| A bare Qt window of its size (\`bench_paint_floor window\`) | $(value start_ms "$work/bare") |
+
+Turlikon's figures and the paint floor's are the middle of $pairs runs each
+of $pair_seconds s, taken in turns, the 1 kHz floor's of three; against the
+paint floor, the ratio is the middle of the $pairs rounds' own, with the 2nd
+and 6th of them as its interval. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke
 $(value ticks_per_second "$work/floor") times a second: its cost depends on
 the machine's timers more than anything the program does, so it is a
 figure beside the others, not a goal. The paint floor, a bare
@@ -228,6 +254,6 @@ program does on X11.
 |---|---|---|
 $(cat "$work/goals")
 TABLE
-plots=${PLOTS_DIR:-$(dirname "$0")/../docs}
+plots=${PLOTS_DIR:-$1}
 /usr/bin/python3 "$(dirname "$0")/plots.py" "$work" "$plots" && echo "figures: $plots/bench-fairness.svg, $plots/bench-cost.svg" >&2
 exit $((missed > 0))
