@@ -4,8 +4,6 @@
 // Usage: bench_paint_floor SECONDS XSERVER_PID
 //        bench_paint_floor click   each click in the window starts or stops the draw, whose
 //                                  Stop shows the final number at once; runs until killed
-//        bench_paint_floor window  a bare window of the program's size, titled "bare window",
-//                                  for the least start of a Qt window; runs until killed
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -103,13 +101,6 @@ int main(int argc, char** argv) {
     qputenv("QT_NO_GLIB", "1");
     qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "window") == 0) {
-        QWidget window;
-        window.setWindowTitle("bare window");
-        window.setFixedSize(170, 284);
-        window.show();
-        return QApplication::exec();
-    }
     if (argc > 1 && std::strcmp(argv[1], "click") == 0) {
         QWidget window;
         window.setWindowTitle("paint floor");

@@ -9,9 +9,9 @@
 // device that never ends, a file of gigabytes left by accident. Each would
 // hang the start or fill the memory before the window comes.
 
-// A file the program reads itself: opened without blocking, read only
-// where it is a regular file, and cut at `most` bytes. nullopt where it is
-// not there, or not a regular file.
+// A file the program reads itself: opened only once it is known to be a
+// regular file (or a link to one), without blocking, and cut at `most`
+// bytes. nullopt where it is not there, or not a regular file.
 std::optional<std::string> ReadStartFile(const std::string& path, std::size_t most);
 
 // What the user's own files that the libraries read at start hold that
