@@ -18,7 +18,7 @@ deps-test:
 deps-windows:
 	@sh tools/install-packages.sh windows
 deps-bench:
-	@sh tools/install-packages.sh build bench windows
+	@sh tools/install-packages.sh build test bench windows
 deps-other:
 	@sh tools/install-packages.sh other-release
 

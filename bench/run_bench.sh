@@ -169,6 +169,26 @@ median_of_runs start
 median_of_runs bare
 start_ratio=$(ratio "$(value start_ms "$work/start")" "$(value start_ms "$work/bare")")
 
+# The same in a GNOME session, where the start's probes meet real peers:
+# gnome-shell headless with its bus and portal, in namespaces of its own
+# (tests/e2e/desktop.sh), the two started on its Xwayland.
+echo "the start in gnome-shell, with its bus and portal, $pairs times each in turns ..." >&2
+"$(dirname "$0")/../tests/e2e/desktop.sh" gnome-shell-start "$1/src/window/turlikon" "$work/gnome" $pairs "$bench" \
+    >"$work/gnome-starts" 2>"$work/gnome-session.log" || true
+for key in start bare; do
+    sed -n "s/^gnome_${key}_ms=\([0-9.]*\)$/start_ms=\1/p" "$work/gnome-starts" |
+        awk -v to="$work/g$key" '{ print > (to "." NR) }'
+done
+if [ -f "$work/gstart.1" ] && [ -f "$work/gbare.1" ]; then
+    median_of_runs gstart
+    median_of_runs gbare
+    gnome_ratio=$(ratio "$(value start_ms "$work/gstart")" "$(value start_ms "$work/gbare")")
+else
+    echo "the GNOME session measured nothing: its log follows" >&2
+    tail -20 "$work/gnome-session.log" >&2
+    printf 'start_ms=none\n' >"$work/gstart"; printf 'start_ms=none\n' >"$work/gbare"; gnome_ratio=none
+fi
+
 echo "$stops Stops at random moments ..." >&2
 "$bench/bench_turlikon" fair "$stops" >"$work/fair" 2>/dev/null
 
@@ -197,6 +217,7 @@ goal "minimised, then a Stop right after restoring: every tick counted" "$(value
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "a Stop's final number and heading on screen within a frame ($frame_ms ms) of the click, in each of 30" "$(value median_ms "$work/click") ms median, $(value max_ms "$work/click") ms at most" "$(value max_ms "$work/click")" "<=" "$frame_ms" >>"$work/goals"
 goal "the start, from exec to the window drawn, at most 1.1× the paint floor's window's (the middles of $pairs each, in turns)" "$(value start_ms "$work/start") ms against $(value start_ms "$work/bare") ms: ${start_ratio}×" "$start_ratio" "<=" 1.1 >>"$work/goals"
+goal "in gnome-shell with its bus and portal, the start at most 1.1× the paint floor's window's there" "$(value start_ms "$work/gstart") ms against $(value start_ms "$work/gbare") ms: ${gnome_ratio}×" "$gnome_ratio" "<=" 1.1 >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups before the first press (the program as it ships)" "$ready_wakeups a second" "$ready_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups with the About box open before the first press" "$about_wakeups a second" "$about_wakeups" "<=" 0 >>"$work/goals"
@@ -221,8 +242,10 @@ $(row "X server CPU, % of a core" x_cpu_percent)
 
 | The start, from exec to the window drawn ($pairs each, in turns) | Median, ms |
 |---|---|
-| Turlikon, as it ships | $(value start_ms "$work/start") |
-| The paint floor's window, a bare Qt window that draws its digits (\`bench_paint_floor click\`) | $(value start_ms "$work/bare") |
+| Turlikon, as it ships, under Xvfb with openbox | $(value start_ms "$work/start") |
+| The paint floor's window, a bare Qt window that draws its digits (\`bench_paint_floor click\`), there | $(value start_ms "$work/bare") |
+| Turlikon, in gnome-shell (its Xwayland, bus and portal) | $(value start_ms "$work/gstart") |
+| The paint floor's window, there | $(value start_ms "$work/gbare") |
 
 Turlikon's figures and the paint floor's are the middle of $pairs runs each
 of $pair_seconds s, taken in turns, the 1 kHz floor's of three; against the

@@ -4,7 +4,8 @@ window system the program picks there and with the other one, and checks
 what a user would see and do: the whole title, no maximise, the app id and
 icon the desktop shows, Start and Stop by pointer and by key, the About box.
 Screenshots and logs go to the current folder, one folder a run.
-Usage: desktop_session.py mutter|gnome-shell|kwin"""
+Usage: desktop_session.py mutter|gnome-shell|kwin
+       desktop_session.py gnome-shell-start ROUNDS   (the bench's start in GNOME)"""
 import collections
 import contextlib
 import glob
@@ -1226,6 +1227,31 @@ PLASMA_STEPS = [
 ]
 
 
+def gnome_start(rounds):
+    """For the bench: in gnome-shell, with its bus and its portal running,
+    the program's start and the paint floor's window's, in turns, each timed
+    by bench_start_to_screen on the session's Xwayland."""
+    desktop = Gnome(shell=True)
+    try:
+        call("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+             "Read", ("org.freedesktop.appearance", "color-scheme"), "(ss)")
+    except GLib.Error as error:
+        print(f"note: the desktop portal does not answer: {error.message}", file=sys.stderr)
+    display, auth = xwayland_display() or (None, None)
+    if not display:
+        raise SystemExit("gnome-shell started no Xwayland")
+    session = {**env, "DISPLAY": display, "XAUTHORITY": auth or "", "XDG_CURRENT_DESKTOP": "GNOME"}
+    tool = f"{STAGE}/bench_start_to_screen"
+    for _ in range(rounds):
+        for key, command, extra in (("start", ["Turlikon", "turlikon"], {}),
+                                    ("bare", ["paint floor", f"{STAGE}/bench_paint_floor", "click"],
+                                     {"QT_QPA_PLATFORM": "xcb"})):
+            timed = subprocess.run([tool, *command], env={**session, **extra}, capture_output=True, text=True)
+            measured = re.search(r"start_ms=([\d.]+)", timed.stdout)
+            print(f"gnome_{key}_ms={measured.group(1) if measured else 'none'}", flush=True)
+    desktop.end()
+
+
 def too_long(*_):
     fail("the session took over 320 s: it ends here")
     raise SystemExit(1)
@@ -1237,6 +1263,12 @@ def main():
     # printed and everything is stopped.
     signal.signal(signal.SIGALRM, too_long)
     signal.alarm(320)
+    if name == "gnome-shell-start":
+        try:
+            gnome_start(int(sys.argv[2]))
+        finally:
+            stop_all()
+        return
     try:
         desktop = Kde() if name == "kwin" else Gnome(shell=name == "gnome-shell")
         # Where the compositor draws no frames, the program goes to Xwayland.
