@@ -9,7 +9,8 @@ accepts, and fills its queue of connections waiting to be accepted with
 clients of its own, as a frozen peer's fills: a connect() to it then
 blocks, or fails at once with EAGAIN where it does not block. "ice-once" is
 a session manager that answers ICE's byte-order message, and then never a
-word more. "tcp-full" is "full" on TCP, at HOST:PORT: a host that drops
+word more; "ice-setup-once" one that also accepts the connection's setup,
+and then never answers XSMP's protocol setup. "tcp-full" is "full" on TCP, at HOST:PORT: a host that drops
 every connection's first packet, as one behind a black hole. "udp-silent"
 reads datagrams at HOST:PORT and answers none: a name server that does not
 answer. "x-once" is an X server that answers its first client's connection
@@ -167,6 +168,19 @@ while True:
             pass
         connection.close()
         continue
+    if mode == "ice-setup-once":
+        connection.settimeout(2)
+        try:
+            connection.recv(8)
+            connection.sendall(bytes([0, 1, 0, 0, 0, 0, 0, 0]))
+            header = connection.recv(8)  # ConnectionSetup's header, then its body
+            left = struct.unpack("<I", header[4:8])[0] * 8
+            while left > 0:
+                left -= len(connection.recv(left))
+            # ConnectionReply (6): version 0, an empty vendor and release.
+            connection.sendall(bytes([0, 6, 0, 0, 1, 0, 0, 0]) + bytes(8))
+        except OSError:
+            pass
     if mode == "ice-once":
         connection.settimeout(2)
         try:

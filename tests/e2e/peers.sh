@@ -80,6 +80,7 @@ fake silent "$work/sm-silent"
 fake garbage "$work/sm-garbage"
 fake hangup "$work/sm-hangup"
 fake ice-once "$work/sm-once"
+fake ice-setup-once "$work/sm-setup-once"
 host=$(hostname)
 
 # Buses: fakes, and a real session bus of the test's own, stopped.
@@ -164,6 +165,7 @@ rows=(
     "session manager, garbage|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-garbage"
     "session manager, hanging up|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-hangup"
     "session manager, answering its byte order, then silent|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-once"
+    "session manager, accepting the connection, then silent to XSMP's setup|window|turlikon: the session manager does not answer: this run goes without session management|SESSION_MANAGER=local/$host:$work/sm-setup-once"
     "session manager, gone|window||SESSION_MANAGER=local/$host:$work/sm-gone"
     "session bus, silent|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-silent"
     "session bus, garbage|window|turlikon: the session bus does not answer: this run goes without it, and without accessibility|$bus=unix:path=$work/bus-garbage"
@@ -218,6 +220,19 @@ run_row() {
     judge_start "$what" "${expect%, one line}" "$line" "$status" "$window" "$work/err" " after $took ms"
 }
 for row in "${rows[@]}"; do run_row "$row"; done
+
+# A real session manager, xsm, which asks for the cookies it left in
+# ICEauthority (in our runtime folder): the probe's whole setup with them,
+# ICE's connection and XSMP's protocol, and not a line.
+mkdir "$work/xsm-home"
+printf '%s\n' "sh -c 'echo \"\$SESSION_MANAGER\" >$work/xsm-address; exec sleep 600'" >"$work/xsm-home/.xsmstartup"
+HOME=$work/xsm-home xsm >"$work/xsm.log" 2>&1 &
+xsm_pid=$!
+pids+=($xsm_pid)
+wait_for "[ -s '$work/xsm-address' ]"
+pids+=($(pgrep -P $xsm_pid))
+run_row "session manager xsm, asking for its cookies|window||SESSION_MANAGER=$(cat "$work/xsm-address")"
+check "with xsm, no line on stderr" test "$(grep -cv '^QStandardPaths' "$work/err")" = 0
 
 # On X11 the bridge also connects, at once, to the bus that the root window
 # names, with the session bus's own one running.

@@ -544,26 +544,100 @@ namespace {
 // ICE's minor opcodes, of its own protocol (major opcode 0).
 constexpr char kIceError = 0;
 constexpr char kIceConnectionSetup = 2;
-constexpr char kIceConnectionReply = 3;
-constexpr char kIceAuthRequired = 4;
+constexpr char kIceAuthRequired = 3;
+constexpr char kIceAuthReply = 4;
+constexpr char kIceConnectionReply = 6;
+constexpr char kIceProtocolSetup = 7;
+constexpr char kIceProtocolReply = 8;
+constexpr std::string_view kCookieName = "MIT-MAGIC-COOKIE-1";
 
-// ConnectionSetup, little-endian as our byte-order message said: ICE 1.0,
-// no authentication protocols, none required.
-std::string IceConnectionSetup() {
-    std::string message = {0, kIceConnectionSetup, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const auto text = [&message](std::string_view value) {  // STRING: its length, then padded to 4
-        message += static_cast<char>(value.size());
-        message += '\0';
-        message += value;
-        message.resize((message.size() + 3) / 4 * 4, '\0');
-    };
-    text("Turlikon");  // vendor
-    text("1.0");       // release
-    message += {1, 0, 0, 0};  // VERSION 1.0
-    message.resize((message.size() + 7) / 8 * 8, '\0');
-    const auto units = static_cast<std::uint32_t>((message.size() - 8) / 8);
-    std::memcpy(&message[4], &units, 4);
-    return message;
+// Little-endian, as our byte-order message said.
+class IceMessage {
+public:
+    IceMessage(char minor, char a, char b) : bytes_{0, minor, a, b, 0, 0, 0, 0} {}
+    IceMessage& Byte(char value) {
+        bytes_ += value;
+        return *this;
+    }
+    IceMessage& Pad(std::size_t to) {
+        bytes_.resize((bytes_.size() + to - 1) / to * to, '\0');
+        return *this;
+    }
+    IceMessage& Text(std::string_view value) {  // STRING: its length, then padded to 4
+        Short(value.size());
+        bytes_ += value;
+        return Pad(4);
+    }
+    IceMessage& Short(std::size_t value) {
+        bytes_ += static_cast<char>(value & 0xff);
+        bytes_ += static_cast<char>(value >> 8 & 0xff);
+        return *this;
+    }
+    IceMessage& Raw(std::string_view value) {
+        bytes_ += value;
+        return *this;
+    }
+    // Its length, in 8-byte units after the first 8.
+    std::string Done() {
+        Pad(8);
+        const auto units = static_cast<std::uint32_t>((bytes_.size() - 8) / 8);
+        std::memcpy(&bytes_[4], &units, 4);
+        return bytes_;
+    }
+
+private:
+    std::string bytes_;
+};
+
+const IceCookie* FindCookie(const std::vector<IceCookie>& cookies, std::string_view protocol,
+                            std::string_view networkId) {
+    for (const IceCookie& cookie : cookies)
+        if (cookie.protocol == protocol && cookie.networkId == networkId) return &cookie;
+    return nullptr;
+}
+
+// A message of ICE's own: its minor opcode, or -1 where none came in time
+// or it is no ICE message.
+int ReceiveIce(int fd, bool little, const Deadline& deadline) {
+    char header[8];
+    if (!Receive(fd, header, sizeof header, deadline) || header[0] != 0) return -1;
+    std::string rest(static_cast<std::size_t>(ReadU32(header + 4, little)) * 8, '\0');
+    if (rest.size() > 65536 || !Receive(fd, rest.data(), rest.size(), deadline)) return -1;
+    return header[1];
+}
+
+// Sends `setup`, then answers a demand to authenticate with the cookie
+// where there is one: what the manager finally said, or -1.
+int SetUp(int fd, bool little, const std::string& setup, const IceCookie* cookie, const Deadline& deadline) {
+    if (!Send(fd, setup, deadline)) return -1;
+    for (int round = 0; round < 4; ++round) {
+        const int answer = ReceiveIce(fd, little, deadline);
+        if (answer != kIceAuthRequired || !cookie) return answer;
+        const std::string reply = IceMessage(kIceAuthReply, 0, 0).Short(cookie->data.size()).Pad(8)
+                                      .Raw(cookie->data).Done();
+        if (!Send(fd, reply, deadline)) return -1;
+    }
+    return -1;
+}
+
+// Everything libSM waits for on a connection, up to its registering.
+Answer IceAndXsmpSetup(int fd, bool little, const std::string& networkId, const std::vector<IceCookie>& cookies,
+                       const Deadline& deadline) {
+    const IceCookie* ice = FindCookie(cookies, "ICE", networkId);
+    IceMessage connection(kIceConnectionSetup, 1, ice ? 1 : 0);
+    connection.Byte(0).Pad(16).Text("Turlikon").Text("1.0");
+    if (ice) connection.Text(kCookieName);
+    const int connected = SetUp(fd, little, connection.Short(1).Short(0).Done(), ice, deadline);
+    if (connected == kIceError || connected == kIceAuthRequired) return Answer::answers;  // refused
+    if (connected != kIceConnectionReply) return Answer::silent;
+    // libICE's MIT-MAGIC-COOKIE-1 takes the cookie of "ICE" for XSMP too, on
+    // both sides: the file's "XSMP" entries were rejected.
+    IceMessage protocol(kIceProtocolSetup, 1, 0);
+    protocol.Byte(1).Byte(ice ? 1 : 0).Pad(16).Text("XSMP").Text("Turlikon").Text("1.0");
+    if (ice) protocol.Text(kCookieName);
+    const int set = SetUp(fd, little, protocol.Short(1).Short(0).Done(), ice, deadline);
+    return set == kIceProtocolReply || set == kIceError || set == kIceAuthRequired ? Answer::answers
+                                                                                 : Answer::silent;
 }
 
 }  // namespace
@@ -615,7 +689,30 @@ Answer HandedOverCompositor(int fd, std::chrono::milliseconds within) {
     }
 }
 
-Answer SessionManager(const std::string& address, std::chrono::milliseconds within) {
+std::vector<IceCookie> ParseIceAuthority(const std::string& file) {
+    std::vector<IceCookie> cookies;
+    std::size_t at = 0;
+    const auto field = [&](std::string& into) {  // a big-endian length, then its bytes
+        if (at + 2 > file.size()) return false;
+        const std::size_t length = static_cast<unsigned char>(file[at]) << 8 | static_cast<unsigned char>(file[at + 1]);
+        if (at + 2 + length > file.size()) return false;
+        into = file.substr(at + 2, length);
+        at += 2 + length;
+        return true;
+    };
+    for (;;) {
+        IceCookie cookie;
+        std::string protocolData, name;
+        if (!field(cookie.protocol) || !field(protocolData) || !field(cookie.networkId) || !field(name) ||
+            !field(cookie.data))
+            break;
+        if (name == kCookieName) cookies.push_back(std::move(cookie));
+    }
+    return cookies;
+}
+
+Answer SessionManager(const std::string& address, const std::vector<IceCookie>& cookies,
+                      std::chrono::milliseconds within) {
     const Deadline deadline(within);
     // "local/host:/tmp/.ICE-unix/123,unix/host:/tmp/.ICE-unix/123,tcp/host:port",
     // tried in order, as libICE does.
@@ -654,16 +751,7 @@ Answer SessionManager(const std::string& address, std::chrono::milliseconds with
                               Receive(fd, reply, sizeof reply, deadline) && reply[0] == 0 && reply[1] == 1 &&
                               (reply[2] == 0 || reply[2] == 1);
         if (!answered) return Answer::silent;
-        // Then the connection's setup, which libICE waits for without a
-        // deadline: offering no authentication, it is answered all the same,
-        // with the connection, a demand to authenticate, or an error.
-        const bool little = reply[2] == 0;
-        if (!Send(fd, IceConnectionSetup(), deadline) || !Receive(fd, reply, sizeof reply, deadline) || reply[0] != 0 ||
-            (reply[1] != kIceError && reply[1] != kIceConnectionReply && reply[1] != kIceAuthRequired))
-            return Answer::silent;
-        std::string rest(static_cast<std::size_t>(ReadU32(reply + 4, little)) * 8, '\0');
-        if (rest.size() > 65536 || !Receive(fd, rest.data(), rest.size(), deadline)) return Answer::silent;
-        return Answer::answers;
+        return IceAndXsmpSetup(fd, reply[2] == 0, entry, cookies, deadline);
     }
     return result;
 }

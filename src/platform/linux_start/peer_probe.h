@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Whether a peer that Qt is about to meet answers at all. Qt waits for each
 // of these without a deadline (the X server's connection setup, libSM's
@@ -42,8 +43,20 @@ Compositor WaylandCompositor(std::chrono::milliseconds within = kWithin);
 // nothing unread. Nothing else is asked: a registry could not be let go.
 Answer HandedOverCompositor(int fd, std::chrono::milliseconds within = kWithin);
 
-// SESSION_MANAGER's session manager (ICE): its byte-order message.
-Answer SessionManager(const std::string& address, std::chrono::milliseconds within = kWithin);
+// The cookies of an ICE authority file (ICEauthority), MIT-MAGIC-COOKIE-1's:
+// for a protocol ("ICE", "XSMP") at a network id (an entry of
+// SESSION_MANAGER's). Read by the caller, before any probe's thread.
+struct IceCookie {
+    std::string protocol, networkId, data;
+};
+std::vector<IceCookie> ParseIceAuthority(const std::string& file);
+
+// SESSION_MANAGER's session manager: all that libSM waits for before it
+// registers, ICE's byte order and connection setup and XSMP's protocol
+// setup, each authenticated with the cookie for it where the manager asks.
+// A refusal is an answer too: libSM gives up at once.
+Answer SessionManager(const std::string& address, const std::vector<IceCookie>& cookies = {},
+                      std::chrono::milliseconds within = kWithin);
 
 // A D-Bus bus: authenticates, and answers Hello.
 Answer Bus(const std::string& address, std::chrono::milliseconds within = kWithin);

@@ -31,6 +31,15 @@ std::string SessionBusAddress() {
 // A machine id is 33 bytes, and ibus's address file a few hundred.
 constexpr std::size_t kMostIdFile = 64 << 10;
 
+// The session manager's cookies, where libICE finds them.
+std::vector<peer_probe::IceCookie> IceCookies() {
+    std::string path = Env("ICEAUTHORITY");
+    if (path.empty() && !Env("XDG_RUNTIME_DIR").empty()) path = Env("XDG_RUNTIME_DIR") + "/ICEauthority";
+    if (path.empty() && !Env("HOME").empty()) path = Env("HOME") + "/.ICEauthority";
+    const std::optional<std::string> file = path.empty() ? std::nullopt : ReadStartFile(path, kMostIdFile);
+    return file ? peer_probe::ParseIceAuthority(*file) : std::vector<peer_probe::IceCookie>{};
+}
+
 // Where Qt's ibus plugin finds the daemon: IBUS_ADDRESS, or the file that
 // ibus-daemon writes for this machine and display.
 struct IbusLookup {
@@ -90,7 +99,9 @@ SessionPeers::SessionPeers() : asked_(std::make_unique<Asked>()) {
     Asked& asked = *asked_;
     asked.sessionManagerSet = qEnvironmentVariableIsSet("SESSION_MANAGER");
     if (asked.sessionManagerSet)
-        asked.sessionManager = Ask([address = Env("SESSION_MANAGER")] { return peer_probe::SessionManager(address); });
+        asked.sessionManager = Ask([address = Env("SESSION_MANAGER"), cookies = IceCookies()] {
+            return peer_probe::SessionManager(address, cookies);
+        });
 
     asked.bus = SessionBusAddress();
     // One connection, authenticated once, for the bus and what it knows of
