@@ -249,15 +249,18 @@ bool Transfer(int fd, char* bytes, std::size_t size, short events, const Deadlin
     return true;
 }
 
+// Neither waits but in poll, also on a descriptor that blocks (one handed
+// over, as WAYLAND_SOCKET's).
 bool Send(int fd, std::string_view data, const Deadline& deadline) {
     std::string bytes(data);
-    return Transfer(fd, bytes.data(), bytes.size(), POLLOUT, deadline,
-                    [](int to, char* from, std::size_t size) { return send(to, from, size, MSG_NOSIGNAL); });
+    return Transfer(fd, bytes.data(), bytes.size(), POLLOUT, deadline, [](int to, char* from, std::size_t size) {
+        return send(to, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
 }
 
 bool Receive(int fd, char* into, std::size_t size, const Deadline& deadline) {
     return Transfer(fd, into, size, POLLIN, deadline,
-                    [](int from, char* to, std::size_t count) { return recv(from, to, count, 0); });
+                    [](int from, char* to, std::size_t count) { return recv(from, to, count, MSG_DONTWAIT); });
 }
 
 bool ReceiveLine(int fd, std::string& line, const Deadline& deadline) {
@@ -647,40 +650,16 @@ Answer HandedOverCompositor(int fd, std::chrono::milliseconds within) {
     // wl_display (1).sync (opcode 0, 12 bytes) with the callback's new id 2.
     constexpr std::uint32_t kDisplay = 1, kCallback = 2;
     const std::uint32_t sync[3] = {kDisplay, 12u << 16 | 0, kCallback};
-    // Its descriptor blocks, as the compositor made it: every call here
-    // waits only in poll.
-    std::size_t sent = 0;
-    while (sent < sizeof sync) {
-        const ssize_t moved = send(fd, reinterpret_cast<const char*>(sync) + sent, sizeof sync - sent,
-                                   MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (moved > 0) sent += static_cast<std::size_t>(moved);
-        else if (moved < 0 && errno == EINTR) continue;
-        else if (moved < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) continue;
-        else return Answer::silent;
-    }
-    const auto read = [fd, &deadline](char* into, std::size_t size) {
-        while (size > 0) {
-            const ssize_t moved = recv(fd, into, size, MSG_DONTWAIT);
-            if (moved > 0) {
-                into += moved;
-                size -= static_cast<std::size_t>(moved);
-            } else if (moved < 0 && errno == EINTR) {
-                continue;
-            } else if (!(moved < 0 && errno == EAGAIN && WaitFor(fd, POLLIN, deadline))) {
-                return false;
-            }
-        }
-        return true;
-    };
+    if (!Send(fd, std::string_view(reinterpret_cast<const char*>(sync), sizeof sync), deadline)) return Answer::silent;
     // The callback's done, then the display's delete_id of it; an error of
     // the display's is an answer too. Only whole messages are read.
     for (bool done = false;;) {
         std::uint32_t header[2];
-        if (!read(reinterpret_cast<char*>(header), sizeof header)) return Answer::silent;
+        if (!Receive(fd, reinterpret_cast<char*>(header), sizeof header, deadline)) return Answer::silent;
         const std::uint32_t size = header[1] >> 16, opcode = header[1] & 0xffff;
         if (size < 8 || size > 4096) return Answer::silent;
         std::string body(size - 8, '\0');
-        if (!read(body.data(), body.size())) return Answer::silent;
+        if (!Receive(fd, body.data(), body.size(), deadline)) return Answer::silent;
         std::uint32_t first = 0;
         if (body.size() >= 4) std::memcpy(&first, body.data(), 4);
         if (header[0] == kCallback && opcode == 0) done = true;

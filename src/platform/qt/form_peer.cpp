@@ -66,7 +66,7 @@ void TForm::UpdateWindowFlags() {
 
 void TForm::UpdateSize() {
     QWidget* client = Handle().client;
-    const int bar = client ? TitleBar::Height(*QtWidget(this)) : 0;
+    const int bar = client ? TitleBar::Height() : 0;
     if (client) client->setGeometry(0, bar, clientWidth_, clientHeight_);
     if (borderStyle_ == TFormBorderStyle::bsSingle) {
         QtWidget(this)->setFixedSize(clientWidth_, clientHeight_ + bar);

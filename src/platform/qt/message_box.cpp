@@ -17,7 +17,7 @@ void ShowMessageBox(QMessageBox::Icon icon, const std::string& text, const std::
     if (const QPixmap desktops = look.MessageIcon(icon, box); !desktops.isNull()) box.setIconPixmap(desktops);
     if (ownTitleBar) {
         box.setWindowFlag(Qt::FramelessWindowHint);
-        box.setContentsMargins(0, TitleBar::Height(box), 0, 0);
+        box.setContentsMargins(0, TitleBar::Height(), 0, 0);
         new TitleBar(&box);
     }
     box.show();

@@ -26,15 +26,15 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     window->installEventFilter(this);
-    setGeometry(0, 0, window->width(), Height(*window));
+    setGeometry(0, 0, window->width(), Height());
 }
 
-int TitleBar::Height(const QWidget&) { return std::max(kButton, QFontMetrics(TitleFont()).height()) + 2 * kMargin + 1; }
+int TitleBar::Height() { return std::max(kButton, QFontMetrics(TitleFont()).height()) + 2 * kMargin + 1; }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         switch (event->type()) {
-        case QEvent::Resize: setGeometry(0, 0, parentWidget()->width(), Height(*parentWidget())); break;
+        case QEvent::Resize: setGeometry(0, 0, parentWidget()->width(), Height()); break;
         case QEvent::WindowTitleChange:
         case QEvent::ActivationChange:
         case QEvent::PaletteChange: update(); break;

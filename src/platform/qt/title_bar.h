@@ -18,8 +18,8 @@ class TitleBar : public QWidget {
 public:
     explicit TitleBar(QWidget* window);
 
-    // The bar's height in a window: from the desktop's font, as GNOME's.
-    static int Height(const QWidget& window);
+    // The bar's height: from the desktop's font, as GNOME's.
+    static int Height();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
