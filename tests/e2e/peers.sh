@@ -31,7 +31,11 @@ fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
     pids+=($!)
     for _ in $(seq 50); do [ -S "$2" ] && return; sleep 0.1; done
 }
-# Stops a process and its children, for as long as the test runs.
+# Stops a process and its children, for as long as the test runs. Each
+# peer to be stopped runs in a session of its own (setsid): stopped in the
+# test's own process group, it would be woken and hung up on by the kernel
+# the moment that group lost its last parent outside it, as when the shell
+# that started the test under nohup goes (seen: weston killed, Xvfb woken).
 freeze() { for pid in "$@" $(pgrep -P "$1"); do kill -STOP "$pid"; pids+=("$pid"); done; }
 # A peer that is not up within 60 s (a loaded machine starts weston or a
 # bus slowly) fails the test here, not its row later in other words.
@@ -58,7 +62,7 @@ abstract_x=$(x_number)
 /usr/bin/python3 "$here/fake_peer.py" full "@/tmp/.X11-unix/X$abstract_x" &
 pids+=($!)
 wait_for "grep -q '@/tmp/.X11-unix/X$abstract_x\$' /proc/net/unix"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stopped_x" >/dev/null 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/stopped_x" >/dev/null 2>&1 &
 stopped_x_pid=$!
 pids+=($stopped_x_pid)
 wait_for "[ -s '$work/stopped_x' ]"
@@ -70,7 +74,7 @@ fake hangup "$XDG_RUNTIME_DIR/hangup-wayland"
 fake wayland-once "$XDG_RUNTIME_DIR/once-wayland"
 fake wayland-once "$XDG_RUNTIME_DIR/once-for-x-wayland"
 fake full "$XDG_RUNTIME_DIR/full-wayland"
-weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
+setsid weston --backend=headless-backend.so --socket=stopped-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_for "/usr/bin/python3 '$here/wayland_answers.py' '$XDG_RUNTIME_DIR/stopped-wayland'"
 freeze "${pids[-1]}"
@@ -89,7 +93,7 @@ fake garbage "$work/bus-garbage"
 fake hangup "$work/bus-hangup"
 fake full "$work/bus-full"
 fake bus-once "$work/bus-once"
-dbus-daemon --session --nofork --print-address=3 3>"$work/stopped-bus" >/dev/null 2>&1 &
+setsid dbus-daemon --session --nofork --print-address=3 3>"$work/stopped-bus" >/dev/null 2>&1 &
 pids+=($!)
 wait_for "[ -s '$work/stopped-bus' ]"
 freeze "${pids[-1]}"
@@ -105,7 +109,7 @@ a11y_session() {  # a11y_session NAME: a session bus with a launcher, running
     # starts, say) would take the path of this one's bus.
     mkdir -m 700 "$work/$1-runtime"
     DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/$1-bus") XDG_RUNTIME_DIR=$work/$1-runtime \
-        /usr/libexec/at-spi-bus-launcher --launch-immediately &
+        setsid /usr/libexec/at-spi-bus-launcher --launch-immediately &
     pids+=($!)
     launcher=$!
     wait_for "DBUS_SESSION_BUS_ADDRESS='$(head -1 "$work/$1-bus")' dbus-send --session --print-reply --dest=org.a11y.Bus \
@@ -121,7 +125,7 @@ root_bus=$(xprop -root AT_SPI_BUS | sed -n 's/^AT_SPI_BUS(STRING) = "\(.*\)"$/\1
 xprop -root -remove AT_SPI_BUS
 
 # ibus, with its address where Qt's plugin looks, stopped.
-ibus-daemon --panel=disable --xim=false >"$work/ibus.log" 2>&1 &
+setsid ibus-daemon --panel=disable --xim=false >"$work/ibus.log" 2>&1 &
 pids+=($!)
 ibus_pid=$!
 wait_for "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1"
