@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     TFuzzForm warmUp(nullptr);
     auto* label = new TLabel(&warmUp);
     warmUp.InsertControl(label);
+    label->Loaded();
     label->SetCaption("0");
     return 0;
 }

@@ -48,6 +48,7 @@ private slots:
         form = std::make_unique<TForm>(nullptr);
         label = new TLabel(form.get());
         form->InsertControl(label);
+        label->Loaded();
         label->SetCaption("0");
         form->Show();
         QVERIFY(QTest::qWaitForWindowExposed(QtWidget(form.get())));
@@ -67,10 +68,12 @@ private slots:
         form->InsertControl(&early);
         early.SetBounds(40, 8, 188, 38);
         early.SetCaption("Turlikon");
+        early.Loaded();
         TLabel outside(form.get());
         form->InsertControl(&outside);
         outside.SetBounds(QtWidget(form.get())->width() - 5, 0, 0, 0);
         outside.SetCaption("[About]");
+        outside.Loaded();
         PaintLog earlyLog(static_cast<LabelWidget*>(QtWidget(&early)));
         PaintLog outsideLog(static_cast<LabelWidget*>(QtWidget(&outside)));
         QTRY_VERIFY(!earlyLog.painted.isEmpty() && !outsideLog.painted.isEmpty());
@@ -227,6 +230,7 @@ private slots:
         // Drawn whole by a label of its own: a grab of this one would be a
         // paint of its own too.
         TLabel fresh(nullptr);
+        fresh.Loaded();
         QtWidget(&fresh)->setFont(font);
         fresh.SetCaption("1");
         const QImage drawn = QtWidget(&fresh)->grab().toImage().convertToFormat(QImage::Format_RGB32);

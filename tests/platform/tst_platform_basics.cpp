@@ -278,6 +278,7 @@ private slots:
         TForm form(nullptr);
         auto* label = new TLabel(&form);
         form.InsertControl(label);
+        label->Loaded();
         label->SetBounds(40, 8, 1, 1);
         label->SetCaption("Wylosowano:");
         const int wide = label->Width();

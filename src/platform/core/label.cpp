@@ -12,6 +12,14 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::Click() { Dispatch(OnClick, this); }
 
+// While the form is read, each property line would measure the text anew,
+// in fonts half set (the designed size in the parent's face, say), each a
+// font the window never shows and the start pays for: Loaded() sizes the
+// label once, with everything read.
+void TLabel::AdjustSize() {
+    if (!Loading()) FitToText();
+}
+
 void TLabel::ReadProperty(const PropertyValue& value) {
     if (value.Name() == "Caption") SetCaption(value.String());
     else if (value.Name() == "OnClick") OnClick = value.Handler();

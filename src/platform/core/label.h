@@ -27,7 +27,9 @@ protected:
 
 private:
     void AdjustSize();
-    // The backend's part: the peer shows `caption`, and takes clicks.
+    // The backend's part: the peer shows `caption`, fits its bounds to it,
+    // and takes clicks.
     void ShowCaption(const std::string& caption);
+    void FitToText();
     void TakeClicks();
 };

@@ -26,6 +26,11 @@ void TControl::PlacePeer() {
     QWidget* parent = parent_ ? QtWidget(parent_) : nullptr;
     if (parent_ && parent_->Handle().client) parent = parent_->Handle().client;
     widget_->widget->setParent(parent);
+    // A control's size is its bounds, not Qt's guess: a child shown before
+    // it was ever sized takes its size hint, measuring its text in a font it
+    // has not been given yet, one the window never shows and the start
+    // loads for nothing.
+    if (!widget_->widget->testAttribute(Qt::WA_Resized)) widget_->widget->resize(widget_->widget->size());
     if (parent_) widget_->widget->show();
 }
 

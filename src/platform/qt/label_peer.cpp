@@ -23,7 +23,7 @@ void TLabel::TakeClicks() { View(*this).clicked = [this] { Click(); }; }
 
 void TLabel::ColorChanged() { View(*this).SetColors(ColorToRGB(Color()), ColorToRGB(Font().Color)); }
 
-void TLabel::AdjustSize() {
+void TLabel::FitToText() {
     const QRect bounds(QPoint(Left(), Top()), View(*this).TextSize());
     if (bounds != QtWidget(this)->geometry()) SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }

@@ -56,7 +56,10 @@ void TApplication::Initialize(int& argc, char** argv) {
         for (TComponent* component : Components())
             if (auto* form = dynamic_cast<TForm*>(component)) form->SystemColorsChanged();
     });
-    QApplication::setWindowIcon(QIcon(":/MAINICON"));
+    // By the name's suffix Qt knows it for an icon file at once: a name
+    // without one, it would ask the MIME database what the file holds, and
+    // load every image plugin (QtSvg's with its own) until one took it.
+    QApplication::setWindowIcon(QIcon(":/MAINICON.ico"));
 }
 
 // While Qt still holds its connection to the display.

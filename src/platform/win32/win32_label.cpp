@@ -39,7 +39,7 @@ void TLabel::ColorChanged() { Widget().SetColors(ColorToRGB(Color()), ColorToRGB
 // The text's size in the label's font, in the design's pixels, rounded up:
 // scaled back to the DPI, it is never a pixel short, which would cut the
 // text or, in a static control, wrap it.
-void TLabel::AdjustSize() {
+void TLabel::FitToText() {
     const ControlPeer& peer = Widget();
     const auto design = [&](int pixels) { return (pixels * USER_DEFAULT_SCREEN_DPI + peer.dpi - 1) / peer.dpi; };
     SetBounds(Left(), Top(), design(peer.TextWidth(peer.text)), design(peer.LineHeight()));
