@@ -243,6 +243,11 @@ check "with xsm, no line on stderr" test "$(grep -cv '^QStandardPaths' "$work/er
 if [ -n "$root_bus" ]; then
     xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$root_bus"
     run_row "accessibility bus named on the root window, stopped|window|turlikon: the accessibility bus does not answer: this run goes without accessibility|"
+    # Without a session bus to connect to, the bridge never looks there.
+    for none in disabled: "unix:path=$work/no-bus"; do
+        run_row "accessibility bus named on the root window, stopped, the session bus $none|window||$bus=$none"
+        check "with the session bus $none, no line on stderr" test "$(grep -cv '^QStandardPaths' "$work/err")" = 0
+    done
     xprop -root -remove AT_SPI_BUS
 else
     fail "the accessibility bus's launcher named no bus on the root window"
