@@ -39,8 +39,10 @@ run: program
 # the desktop that `make test` runs in is not one of them.
 # Where the session has no runtime folder (a root shell, CI), the suite and
 # the fuzzer get one in their build folder: Qt would make /tmp/runtime-root.
+# The X and ICE socket folders that its servers make in /tmp go with them.
+AS_FOUND = $(CURDIR)/tests/leave_tmp_as_found.sh
 SUITE_ENV = mkdir -p -m 700 test-runtime && env -u XDG_CURRENT_DESKTOP -u KDE_SESSION_VERSION \
-	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime}
+	-u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$$PWD/test-runtime} $(AS_FOUND)
 
 # Then both Windows programs as they ship, cross-built, with their
 # installers, each tested under Wine in a prefix of its build folder's own.
@@ -53,10 +55,10 @@ test: deps-test build
 	cd $(BUILD_DIR) && $(SUITE_ENV) ctest --output-on-failure --parallel $(JOBS)
 	$(CONFIGURE_WIN64)
 	cmake --build $(WINDOWS_DIR) --parallel $(JOBS)
-	cd $(WINDOWS_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(WINDOWS_DIR) && $(AS_FOUND) ctest --output-on-failure --parallel $(JOBS)
 	$(CONFIGURE_WIN32)
 	cmake --build $(WINDOWS32_DIR) --parallel $(JOBS)
-	cd $(WINDOWS32_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(WINDOWS32_DIR) && $(AS_FOUND) ctest --output-on-failure --parallel $(JOBS)
 
 # The other Debian release, 13 on a Debian 12 machine and 12 on a 13 one:
 # the same make test in a system of that release's own, which
@@ -158,8 +160,8 @@ bench: deps-bench
 	cmake -S . -B $(BUILD_DIR)-bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DTURLIKON_BENCH=ON -DTURLIKON_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench-windows --parallel $(JOBS)
-	status=0; PLOTS_DIR=$(PLOTS_DIR) bench/run_bench.sh $(BUILD_DIR)-bench || status=1; \
-	tests/e2e/run_under_x.sh bench/run_bench_windows.sh $(BUILD_DIR)-bench-windows || status=1; exit $$status
+	status=0; $(AS_FOUND) PLOTS_DIR=$(PLOTS_DIR) bench/run_bench.sh $(BUILD_DIR)-bench || status=1; \
+	$(AS_FOUND) tests/e2e/run_under_x.sh bench/run_bench_windows.sh $(BUILD_DIR)-bench-windows || status=1; exit $$status
 
 # Ten minutes of drawing, then thousands of presses: memory, descriptors and
 # the tick rate over time.
