@@ -50,7 +50,8 @@ private slots:
         font.Height = height;
         QCOMPARE(Resolved(font), family);
         QCOMPARE(QFontMetrics(ToQFont(font)).height(), textHeight);
-        QCOMPARE(ToQFont(font).family(), name);  // it reads back as designed
+        // Named as what it is: the designed face is not installed here.
+        QCOMPARE(ToQFont(font).family(), family);
     }
 
     void theWindowKeepsItsDesignedSize() {

@@ -1,5 +1,7 @@
 #include "qt_font.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -20,16 +22,33 @@ constexpr FaceStandIn kFaceStandIns[] = {
     {"Arial", "Liberation Sans"},
 };
 
-// The designed face first, so that the real one wins where it is
-// installed; then its stand-in, which Qt takes before asking fontconfig for
-// a fallback. A face without a stand-in goes to fontconfig as named. Face
-// names match regardless of case, as in fontconfig.
+// Whether the machine has the face itself, among the families of Qt's font
+// database: fontconfig's aliases ("Arial" for Liberation Sans) are not
+// faces. Asked once a face: the faces do not change while the program runs.
+bool Installed(const QString& family) {
+    static QHash<QString, bool> known;
+    const QString key = family.toCaseFolded();
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+    return known[key] = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The designed face where it is installed, then its stand-in. Where only
+// the stand-in is, the stand-in alone: named first, a face that is not
+// there sends Qt to fontconfig for that name's fallbacks, a sort of every
+// font on the machine, before it takes the stand-in anyway. Where neither
+// is, the designed name goes to fontconfig, whose rules may know it. A face
+// without a stand-in goes to fontconfig as named. Face names match
+// regardless of case, as in fontconfig.
 QStringList Families(const std::string& name) {
-    QStringList families{QString::fromStdString(name)};
-    for (const FaceStandIn& face : kFaceStandIns)
-        if (families.front().compare(QLatin1String(face.designed), Qt::CaseInsensitive) == 0)
-            families.append(QLatin1String(face.installed));
-    return families;
+    const QString designed = QString::fromStdString(name);
+    for (const FaceStandIn& face : kFaceStandIns) {
+        if (designed.compare(QLatin1String(face.designed), Qt::CaseInsensitive) != 0) continue;
+        const QString standIn = QLatin1String(face.installed);
+        if (!Installed(designed) && Installed(standIn)) return {standIn};
+        return {designed, standIn};
+    }
+    return {designed};
 }
 
 }  // namespace
