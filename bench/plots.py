@@ -55,6 +55,6 @@ right.set_xlim(right.get_xlim()[0], max(wakes) * 3)
 for axes, numbers in ((left, cpu), (right, wakes)):
     for row, number in enumerate(numbers):
         axes.text(number, row, f" {number:.1f}", va="center")
-figure.suptitle("What drawing costs (middle of three runs; the naive reference once)")
+figure.suptitle("What drawing costs (middle of each one's runs; the naive reference once)")
 figure.tight_layout()
 figure.savefig(os.path.join(out, "bench-cost.svg"), metadata={"Date": None})

@@ -43,12 +43,15 @@ goal() {  # figure, measured, value, op, goal
     echo "| $1 | $2 | $met |"
 }
 
-# The paint floor and the program take turns seven times, half as long each
-# as the other runs, the 1 kHz floor among the first three; each figure is
-# the middle one of its runs: a passing load on the machine moves one run,
-# not the result.
-pairs=7
-pair_seconds=$(( seconds > 9 ? seconds / 2 : seconds ))
+# The paint floor and the program take turns, in many short runs: at about
+# 1 % of a core, a run's CPU on the development machine wavers by far more
+# than the difference sought, from one run to the next and from one minute
+# to the next (runs of 5 to 9 s of one build, minutes apart, measured from
+# 0.47 % to 1.39 %). Each pair's two runs come close together in time, and
+# what narrows the interval is the number of pairs. The 1 kHz floor runs
+# among the first three.
+pairs=25
+pair_seconds=$(( seconds > 5 ? 3 : seconds ))
 echo "measuring the paint floor and the program $pairs times each, $pair_seconds s each, the floor three times and the naive reference, $seconds s each ..." >&2
 for round in $(seq $pairs); do
     [ "$round" -gt 3 ] || "$bench/bench_floor" "$seconds" >"$work/floor.$round"
@@ -66,15 +69,25 @@ median_of_runs floor
 median_of_runs paint
 median_of_runs program
 # Against the paint floor, pair by pair: each round's program beside the
-# floor run just before it, whatever the machine was doing then. Of seven
-# ratios in order, the 2nd and the 6th hold the true middle between them
-# 87.5 % of the time, whatever the spread (the order statistics' binomial).
+# floor run just before it, whatever the machine was doing then. Of n
+# ratios in order, the k-th from each end hold the true middle between
+# them with a chance that depends on n and k alone, whatever the spread (the
+# order statistics' binomial): the narrowest such interval that holds it at
+# least 87.5 % of the time (of 25 ratios, the 9th and the 17th: 89.2 %).
 pair_ratios=$(for round in $(seq $pairs); do
     ratio "$(value cpu_percent "$work/program.$round")" "$(value cpu_percent "$work/paint.$round")"; echo
 done | sort -g | paste -sd' ')
-paint_ratio=$(echo "$pair_ratios" | awk '{ print $4 }')
-paint_low=$(echo "$pair_ratios" | awk '{ print $2 }')
-paint_high=$(echo "$pair_ratios" | awk '{ print $6 }')
+read -r interval_rank interval_chance < <(awk -v n=$pairs 'BEGIN {
+    c = 1; below = 0; k = 0  # c = C(n, i); below = P(Bin(n, 1/2) < k + 1)
+    for (i = 0; i < n / 2; ++i) {
+        if (1 - 2 * (below + c) / 2 ^ n < 0.875) break
+        below += c; c = c * (n - i) / (i + 1); k = i + 1
+    }
+    printf "%d %.1f\n", k, 100 * (1 - 2 * below / 2 ^ n)
+}')
+paint_ratio=$(echo "$pair_ratios" | awk '{ print (NF % 2) ? $((NF + 1) / 2) : ($(NF / 2) + $(NF / 2 + 1)) / 2 }')
+paint_low=$(echo "$pair_ratios" | awk -v k="$interval_rank" '{ print $k }')
+paint_high=$(echo "$pair_ratios" | awk -v k="$interval_rank" '{ print $(NF + 1 - k) }')
 paint_met=$(awk -v m="$paint_ratio" -v h="$paint_high" 'BEGIN { print (m <= 1.0 && h <= 1.05) ? 0 : 1 }')
 lost_in_any=$(cat "$work"/program.[0-9]* | sed -n 's/^lost_ticks=//p' | sort -g | tail -1)
 extra_in_any=$(cat "$work"/program.[0-9]* | sed -n 's/^extra_ticks=//p' | sort -g | tail -1)
@@ -160,8 +173,9 @@ to_screen "paint floor" "$bench/bench_paint_floor" click >"$work/pclick"
 # Against the paint floor's window, which draws its six digits as it
 # starts: a bare window with no text would load no fonts, which every
 # window with a word in it does.
-echo "the start, from exec to the window drawn: the program and the paint floor's window, $pairs times each in turns ..." >&2
-for round in $(seq $pairs); do
+starts=7
+echo "the start, from exec to the window drawn: the program and the paint floor's window, $starts times each in turns ..." >&2
+for round in $(seq $starts); do
     "$bench/bench_start_to_screen" Turlikon "$1/src/window/turlikon" >"$work/start.$round" 2>/dev/null
     "$bench/bench_start_to_screen" "paint floor" "$bench/bench_paint_floor" click >"$work/bare.$round" 2>/dev/null
 done
@@ -172,8 +186,8 @@ start_ratio=$(ratio "$(value start_ms "$work/start")" "$(value start_ms "$work/b
 # The same in a GNOME session, where the start's probes meet real peers:
 # gnome-shell headless with its bus and portal, in namespaces of its own
 # (tests/e2e/desktop.sh), the two started on its Xwayland.
-echo "the start in gnome-shell, with its bus and portal, $pairs times each in turns ..." >&2
-"$(dirname "$0")/../tests/e2e/desktop.sh" gnome-shell-start "$1/src/window/turlikon" "$work/gnome" $pairs "$bench" \
+echo "the start in gnome-shell, with its bus and portal, $starts times each in turns ..." >&2
+"$(dirname "$0")/../tests/e2e/desktop.sh" gnome-shell-start "$1/src/window/turlikon" "$work/gnome" $starts "$bench" \
     >"$work/gnome-starts" 2>"$work/gnome-session.log" || true
 for key in start bare; do
     sed -n "s/^gnome_${key}_ms=\([0-9.]*\)$/start_ms=\1/p" "$work/gnome-starts" |
@@ -204,7 +218,7 @@ row() { printf "| %s | %s | %s | %s |\n" "$1" "$(value "$2" "$work/program")" "$
 goal "every tick counted: none lost or added in any of the $pairs runs" "$lost_in_any lost, $extra_in_any added" "$((lost_in_any + extra_in_any))" "==" 0 >>"$work/goals"
 goal "every tick counted with all CPUs loaded (stress-ng)" "$(value ticks_share_percent "$work/stressed") %, $(value lost_ticks "$work/stressed") lost" "$(( $(value lost_ticks "$work/stressed") + $(value extra_ticks "$work/stressed") ))" "==" 0 >>"$work/goals"
 goal "main-thread wake-ups at most $most_wakeups a second (the refresh rate × 1.1)" "$(value wakeups_per_second "$work/program")" "$(value wakeups_per_second "$work/program")" "<=" "$most_wakeups" >>"$work/goals"
-goal "CPU against the paint floor, over $pairs interleaved pairs: the middle ratio at most 1.0×, the upper end of its 87.5 % interval at most 1.05×" "${paint_ratio}×, within ${paint_low}× to ${paint_high}× (the pairs: ${pair_ratios// /×, }×)" "$paint_met" "==" 0 >>"$work/goals"
+goal "CPU against the paint floor, over $pairs interleaved pairs: the middle ratio at most 1.0×, the upper end of its $interval_chance % interval at most 1.05×" "${paint_ratio}×, within ${paint_low}× to ${paint_high}× (the pairs: ${pair_ratios// /×, }×)" "$paint_met" "==" 0 >>"$work/goals"
 goal "every tick counted as a Wayland client of weston, in each of three runs" "$wlost_in_any lost, $wextra_in_any added" "$((wlost_in_any + wextra_in_any))" "==" 0 >>"$work/goals"
 goal "as a Wayland client, paced by the compositor: no more main-thread wake-ups than the paint floor on its 60 Hz timer" "$(value wakeups_per_second "$work/wprogram") against $(value wakeups_per_second "$work/wpaint") a second" "$(value wakeups_per_second "$work/wprogram")" "<=" "$(value wakeups_per_second "$work/wpaint")" >>"$work/goals"
 goal "as a Wayland client, number at each repaint at most a frame ($frame_ms ms) old" "$(value oldest_repaint_ms "$work/wprogram") ms" "$(value oldest_repaint_ms "$work/wprogram")" "<=" "$frame_ms" >>"$work/goals"
@@ -218,7 +232,7 @@ goal "minimised: at most 1 main-thread wake-up a second" "$(value wakeups_per_se
 goal "minimised, then a Stop right after restoring: every tick counted" "$(value lost_ticks "$work/minimised") lost, $(value extra_ticks "$work/minimised") added (hidden: $(value hidden "$work/minimised"))" "$(( $(value lost_ticks "$work/minimised") + $(value extra_ticks "$work/minimised") + 1 - $(value hidden "$work/minimised") ))" "==" 0 >>"$work/goals"
 goal "a Stop after a day stopped answered within a frame ($frame_ms ms)" "$(value answer_after_a_day_ms "$work/stopped") ms" "$(value answer_after_a_day_ms "$work/stopped")" "<=" "$frame_ms" >>"$work/goals"
 goal "a Stop's final number and heading on screen within a frame ($frame_ms ms) of the click, in each of 30" "$(value median_ms "$work/click") ms median, $(value max_ms "$work/click") ms at most" "$(value max_ms "$work/click")" "<=" "$frame_ms" >>"$work/goals"
-goal "the start, from exec to the window drawn, at most 1.1× the paint floor's window's (the middles of $pairs each, in turns)" "$(value start_ms "$work/start") ms against $(value start_ms "$work/bare") ms: ${start_ratio}×" "$start_ratio" "<=" 1.1 >>"$work/goals"
+goal "the start, from exec to the window drawn, at most 1.1× the paint floor's window's (the middles of $starts each, in turns)" "$(value start_ms "$work/start") ms against $(value start_ms "$work/bare") ms: ${start_ratio}×" "$start_ratio" "<=" 1.1 >>"$work/goals"
 goal "no wake-ups while stopped" "$idle_wakeups a second" "$idle_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups before the first press (the program as it ships)" "$ready_wakeups a second" "$ready_wakeups" "<=" 0 >>"$work/goals"
 goal "no wake-ups with the About box open before the first press" "$about_wakeups a second" "$about_wakeups" "<=" 0 >>"$work/goals"
@@ -234,14 +248,14 @@ $(row "Oldest number at a repaint, ms behind" oldest_repaint_ms)
 $(row "CPU, % of a core" cpu_percent)
 $(row "X server CPU, % of a core" x_cpu_percent)
 | CPU against the 1 kHz floor ($floor_cpu %) | $(ratio "$program_cpu" "$floor_cpu")× | | $(ratio "$naive_cpu" "$floor_cpu")× |
-| CPU against the paint floor ($paint_cpu %), the middle of $pairs pairs (87.5 % interval) | ${paint_ratio}× (${paint_low}× to ${paint_high}×) | | $(ratio "$naive_cpu" "$paint_cpu")× |
+| CPU against the paint floor ($paint_cpu %), the middle of $pairs pairs ($interval_chance % interval) | ${paint_ratio}× (${paint_low}× to ${paint_high}×) | | $(ratio "$naive_cpu" "$paint_cpu")× |
 
 | From a click to the screen, of 30 clicks | Median, ms | Most, ms |
 |---|---|---|
 | Turlikon: Stop, to the final number and heading | $(value median_ms "$work/click") | $(value max_ms "$work/click") |
 | Paint floor: a click, to its repaint of the number | $(value median_ms "$work/pclick") | $(value max_ms "$work/pclick") |
 
-| The start, from exec to the window drawn ($pairs each, in turns) | Median, ms |
+| The start, from exec to the window drawn ($starts each, in turns) | Median, ms |
 |---|---|
 | Turlikon, as it ships, under Xvfb with openbox | $(value start_ms "$work/start") |
 | The paint floor's window, a bare Qt window that draws its digits (\`bench_paint_floor click\`), there | $(value start_ms "$work/bare") |
@@ -251,8 +265,8 @@ $(row "X server CPU, % of a core" x_cpu_percent)
 
 Turlikon's figures and the paint floor's are the middle of $pairs runs each
 of $pair_seconds s, taken in turns, the 1 kHz floor's of three; against the
-paint floor, the ratio is the middle of the $pairs rounds' own, with the 2nd
-and 6th of them as its interval. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke
+paint floor, the ratio is the middle of the $pairs rounds' own, with the
+${interval_rank}th from each end of them as its interval. The 1 kHz floor, a bare loop on a 1 ms timerfd, woke
 $(value ticks_per_second "$work/floor") times a second: its cost depends on
 the machine's timers more than anything the program does, so it is a
 figure beside the others, not a goal. The paint floor, a bare
