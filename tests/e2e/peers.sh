@@ -35,7 +35,8 @@ fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
 # peer to be stopped runs in a session of its own (setsid): stopped in the
 # test's own process group, it would be woken and hung up on by the kernel
 # the moment that group lost its last parent outside it, as when the shell
-# that started the test under nohup goes (seen: weston killed, Xvfb woken).
+# that started the test under nohup goes (seen: weston killed, and Xvfb no
+# longer stopped).
 freeze() { for pid in "$@" $(pgrep -P "$1"); do kill -STOP "$pid"; pids+=("$pid"); done; }
 # A peer that is not up within 60 s (a loaded machine starts weston or a
 # bus slowly) fails the test here, not its row later in other words.
