@@ -311,6 +311,8 @@ Connected ConnectBus(const std::string& text, const Deadline& deadline) {
             connected = ConnectUnix(address.Get("abstract"), true, deadline);
         else if (address.transport == "tcp")
             connected = ConnectTcp(address.Get("host"), address.Get("port"), deadline);
+        else if (address.transport == "disabled")  // no bus: libdbus connects nowhere with it
+            connected.failure = Answer::gone;
         // As libdbus does: the first address that connects is the bus.
         if (connected.socket.Connected() || connected.failure == Answer::silent) return connected;
         if (connected.failure == Answer::gone) last = std::move(connected);

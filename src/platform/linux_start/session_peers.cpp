@@ -28,11 +28,6 @@ std::string SessionBusAddress() {
     return {};
 }
 
-// "disabled:" says there is no bus: libdbus connects nowhere with it.
-bool Disabled(const std::string& address) {
-    return address.rfind("disabled:", 0) == 0 && address.find(';') == std::string::npos;
-}
-
 // A machine id is 33 bytes, and ibus's address file a few hundred.
 constexpr std::size_t kMostIdFile = 64 << 10;
 
@@ -135,7 +130,7 @@ std::vector<std::string> SessionPeers::LeaveOutSilent(const std::string& x11Disp
     bool accessibilitySilent = false;
     if (asked.accessibilityNamed) {
         accessibilitySilent = asked.accessibility.get() == Answer::silent;
-    } else if (session.answer == Answer::answers || (session.answer == Answer::notProbed && !Disabled(asked.bus))) {
+    } else if (session.answer == Answer::answers || session.answer == Answer::notProbed) {
         // Only where Qt's connection to the session bus can be made: without
         // one, the bridge asks nothing and looks at no root window.
         // The bridge asks the session bus for the accessibility bus, and
