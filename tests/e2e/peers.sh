@@ -37,7 +37,13 @@ fake() {  # fake MODE PATH: a misbehaving peer on a Unix socket
 # the moment that group lost its last parent outside it, as when the shell
 # that started the test under nohup goes (seen: weston killed, and Xvfb no
 # longer stopped).
-freeze() { for pid in "$@" $(pgrep -P "$1"); do kill -STOP "$pid"; pids+=("$pid"); done; }
+# A peer that has ended is not there to be stopped: the rows would meet
+# something else. A child may end between its listing and its stop.
+freeze() {
+    kill -STOP "$1" 2>/dev/null || { echo "FAIL: a peer of the test (pid $1) ended before it was stopped"; exit 1; }
+    pids+=("$1")
+    for pid in $(pgrep -P "$1"); do kill -STOP "$pid" 2>/dev/null && pids+=("$pid"); done
+}
 # A peer that is not up within 60 s (a loaded machine starts weston or a
 # bus slowly) fails the test here, not its row later in other words.
 wait_for() {
@@ -101,8 +107,27 @@ freeze "${pids[-1]}"
 
 # The accessibility bus on a session bus that answers: its launcher and the
 # bus it started stopped; and the launcher answering, its bus stopped.
+# These session buses start no service of themselves. A session bus would
+# start a launcher of its own for a GetAddress that came before ours had
+# taken the name: that one takes it, ours ends, and the launcher the rows
+# meet is not the one stopped. (A GetAddress sent just before ours starts
+# does it every time; the loaded suite once found ours gone.)
+cat >"$work/no-activation.conf" <<END
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+END
 a11y_session() {  # a11y_session NAME: a session bus with a launcher, running
-    dbus-daemon --session --nofork --print-address=3 3>"$work/$1-bus" >/dev/null 2>&1 &
+    dbus-daemon --config-file="$work/no-activation.conf" --nofork --print-address=3 3>"$work/$1-bus" >/dev/null 2>&1 &
     pids+=($!)
     wait_for "[ -s '$work/$1-bus' ]"
     # A runtime folder of its own: the launcher names its bus's socket after
